@@ -1,0 +1,5 @@
+#include "gameplay/GameModules.h"
+
+namespace vesper {
+void RegisterGameModules() {}
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/anim/AnimationModule.h"
+
+namespace vesper {
+void RegisterAnimationModule() {}
+}  // namespace vesper

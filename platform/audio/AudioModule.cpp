@@ -1,0 +1,5 @@
+#include "platform/audio/AudioModule.h"
+
+namespace vesper {
+void RegisterAudioModule() {}
+}  // namespace vesper

@@ -1,0 +1,73 @@
+#include "platform/core/Asset.h"
+
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace vesper {
+
+namespace {
+struct CacheState {
+  std::string root = "content";
+  std::map<const void*, AssetCache::AnyLoader> loaders;
+  std::map<std::pair<const void*, std::string>, std::shared_ptr<void>> cache;
+  std::map<std::pair<const void*, std::string>, bool> failed;  // reported once
+};
+CacheState& S() {
+  static CacheState s;
+  return s;
+}
+}  // namespace
+
+void AssetCache::SetContentRoot(std::string dir) { S().root = std::move(dir); }
+const std::string& AssetCache::ContentRoot() { return S().root; }
+std::string AssetCache::FullPath(const std::string& assetPath) {
+  if (!assetPath.empty() && assetPath[0] == '/') return assetPath;
+  return S().root + "/" + assetPath;
+}
+
+void AssetCache::RegisterAny(const void* key, AnyLoader loader) { S().loaders[key] = std::move(loader); }
+
+std::shared_ptr<const void> AssetCache::LoadAny(const void* key, const std::string& path, std::string* error) {
+  auto k = std::make_pair(key, path);
+  if (auto it = S().cache.find(k); it != S().cache.end()) return it->second;
+  auto lit = S().loaders.find(key);
+  std::string err;
+  std::shared_ptr<void> asset;
+  if (lit == S().loaders.end()) {
+    err = "no loader for this kind of asset";
+  } else if (path.find("..") != std::string::npos) {
+    err = "asset paths may not leave the content folder";
+  } else {
+    asset = lit->second(FullPath(path), path, err);
+  }
+  if (!asset) {
+    if (error) *error = err;
+    if (!S().failed[k]) Log::Error("asset \"%s\": %s", path.c_str(), err.c_str());
+    S().failed[k] = true;
+    return nullptr;
+  }
+  S().cache[k] = asset;
+  return asset;
+}
+
+void AssetCache::PutAny(const void* key, const std::string& path, std::shared_ptr<void> asset) {
+  S().cache[{key, path}] = std::move(asset);
+}
+
+int AssetCache::CollectUnused() {
+  int dropped = 0;
+  for (auto it = S().cache.begin(); it != S().cache.end();) {
+    if (it->second.use_count() == 1) {
+      it = S().cache.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+size_t AssetCache::CachedCount() { return S().cache.size(); }
+
+}  // namespace vesper

@@ -1,0 +1,84 @@
+// The pose of a scene object: local position, rotation and scale under an optional parent.
+// World values are computed from the parent chain on request, so moving a parent moves its
+// children at once.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace vesper {
+
+class World;
+
+class Transform {
+ public:
+  // --- Local pose ---
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+
+  // --- World pose ---
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(Quat::Euler(degrees)); }
+  Mat4 localToWorld() const;
+
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+
+  void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  /// Rotates by Euler degrees about the object's own axes.
+  void Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
+  void LookAt(const Vec3& target, const Vec3& worldUp = Vec3::Up());
+
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+  Vec3 InverseTransformDirection(const Vec3& world) const { return rotation().Inverse() * world; }
+
+  // --- Hierarchy ---
+  /// The parent's transform, or nullptr at the root. Good for this call only.
+  Transform* parent() const;
+  ObjectRef parentObject() const { return ObjectRef(parent_); }
+  /// Re-parents; `keepWorldPose` keeps the world position, rotation and scale.
+  void SetParent(Transform* newParent, bool keepWorldPose = true);
+  int childCount() const { return int(children_.size()); }
+  /// The i-th child (0-based, authored order); nullptr when out of range.
+  Transform* GetChild(int index) const;
+  /// Finds a descendant by a path of names separated by '/', e.g. "Arm/Hand".
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const Transform& ancestor) const;
+
+  SceneObject& object() const;
+  ObjectId objectId() const { return owner_; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  World& world() const;
+
+  ObjectId owner_{};
+  ObjectId parent_{};
+  std::vector<ObjectId> children_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace vesper

@@ -1,0 +1,853 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+namespace vesper {
+
+namespace {
+constexpr int kMaxWorlds = 1 << 16;
+std::array<World*, kMaxWorlds>& Worlds() {
+  static std::array<World*, kMaxWorlds> worlds{};
+  return worlds;
+}
+uint16_t g_nextWorld = 1;  // 0 is never a world, so a default handle resolves to none
+World* g_current = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;  // keeps a long frame from spiralling
+}  // namespace
+
+SceneObject* ResolveObject(ObjectId id) {
+  if (id.IsNone()) return nullptr;
+  World* w = Worlds()[id.world];
+  return w ? w->Get(id) : nullptr;
+}
+
+Component* ResolveComponent(ComponentId id) {
+  if (id.IsNone()) return nullptr;
+  World* w = Worlds()[id.world];
+  return w ? w->Get(id) : nullptr;
+}
+
+World::World(uint64_t seed) : random_(seed) {
+  index_ = g_nextWorld++;
+  if (g_nextWorld == 0) g_nextWorld = 1;
+  Worlds()[index_] = this;
+  g_current = this;
+  Log::SetClock([this] { return time_.time; });
+}
+
+World::~World() {
+  // Destroy every object (hooks included) while systems still exist, then the systems.
+  for (auto& r : routines_)
+    if (r.handle && !r.running) r.handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+  std::vector<ObjectId> roots = roots_;
+  for (ObjectId id : roots) DestroyNow(id);
+  systemOrder_.clear();
+  systems_.clear();
+  Worlds()[index_] = nullptr;
+  if (g_current == this) {
+    g_current = nullptr;
+    Log::SetClock(nullptr);
+  }
+}
+
+World* World::Current() { return g_current; }
+World* World::FromIndex(uint16_t index) { return Worlds()[index]; }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject& World::CreateObject(std::string name, Transform* parent) {
+  uint32_t index;
+  if (!freeObjects_.empty()) {
+    index = freeObjects_.back();
+    freeObjects_.pop_back();
+  } else {
+    index = uint32_t(objects_.size());
+    objects_.emplace_back();
+  }
+  ObjectSlot& slot = objects_[index];
+  slot.obj.reset(new SceneObject());
+  SceneObject& o = *slot.obj;
+  o.id_ = ObjectId{index, index_, slot.generation};
+  o.transform_.owner_ = o.id_;
+  o.name_ = std::move(name);
+  ++liveObjects_;
+  if (parent) {
+    SceneObject& p = parent->object();
+    o.transform_.parent_ = p.id_;
+    p.transform_.children_.push_back(o.id_);
+    o.activeInHierarchy_ = p.activeInHierarchy_ && !building();
+  } else {
+    roots_.push_back(o.id_);
+    o.activeInHierarchy_ = !building();
+  }
+  if (building()) {
+    bool parentBuilt = false;
+    if (parent)
+      for (ObjectId b : built_)
+        if (b == parent->objectId() || parent->IsChildOf(Get(b)->transform())) parentBuilt = true;
+    if (!parentBuilt) built_.push_back(o.id_);
+  }
+  orderDirty_ = true;
+  return o;
+}
+
+SceneObject* World::Get(ObjectId id) const {
+  if (id.world != index_ || id.index >= objects_.size()) return nullptr;
+  const ObjectSlot& s = objects_[id.index];
+  return s.generation == id.generation ? s.obj.get() : nullptr;
+}
+
+Component* World::Get(ComponentId id) const {
+  if (id.world != index_ || id.index >= components_.size()) return nullptr;
+  const ComponentSlot& s = components_[id.index];
+  return s.generation == id.generation ? s.c.get() : nullptr;
+}
+
+void World::ForEachObject(const std::function<bool(SceneObject&)>& fn) const {
+  std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
+    if (!fn(o)) return false;
+    for (ObjectId c : o.transform_.children_)
+      if (SceneObject* child = Get(c))
+        if (!visit(*child)) return false;
+    return true;
+  };
+  for (ObjectId r : roots_)
+    if (SceneObject* o = Get(r))
+      if (!visit(*o)) return;
+}
+
+SceneObject* World::FindObject(std::string_view name) const {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (o.name_ == name) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<Component*> World::ComponentsInOrder() const {
+  std::vector<Component*> out;
+  ForEachObject([&](SceneObject& o) {
+    for (ComponentId id : o.components_)
+      if (Component* c = Get(id)) out.push_back(c);
+    return true;
+  });
+  return out;
+}
+
+Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type) {
+  uint32_t index;
+  if (!freeComponents_.empty()) {
+    index = freeComponents_.back();
+    freeComponents_.pop_back();
+  } else {
+    index = uint32_t(components_.size());
+    components_.emplace_back();
+  }
+  ComponentSlot& slot = components_[index];
+  slot.c = std::move(c);
+  Component& comp = *slot.c;
+  comp.id_ = ComponentId{index, index_, slot.generation};
+  comp.owner_ = obj.id_;
+  comp.type_ = type;
+  obj.components_.push_back(comp.id_);
+  orderDirty_ = true;
+  if (obj.activeInHierarchy_ && !building()) {
+    comp.created_ = true;
+    comp.OnCreate();
+    if (obj.activeInHierarchy_ && comp.enabled_ && !comp.live_ && Get(comp.id_)) {
+      comp.live_ = true;
+      comp.OnEnable();
+    }
+  }
+  return &comp;
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+  assert(buildDepth_ > 0);
+  if (--buildDepth_ > 0) return;
+  std::vector<ObjectId> built = std::move(built_);
+  built_.clear();
+  for (ObjectId id : built) {
+    SceneObject* o = Get(id);
+    if (!o) continue;
+    SceneObject* p = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr;
+    if (o->activeSelf_ && (!p || p->activeInHierarchy_)) Activate(*o);
+  }
+}
+
+void World::Activate(SceneObject& obj) {
+  obj.activeInHierarchy_ = true;
+  if (Log::TraceEnabled()) Log::Trace("shown %s", obj.Path().c_str());
+  RunActivationHooks(obj);
+}
+
+// The creation hook runs for every component; the enable hook only while the object is still
+// shown (a creation hook may hide its own object, as an activity authored hidden does).
+void World::RunActivationHooks(SceneObject& obj) {
+  ObjectId id = obj.id_;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = Get(obj.components_[i]);
+    if (!c) continue;
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreate();
+      if (!Get(id)) return;
+    }
+    if (obj.activeInHierarchy_ && c->enabled_ && !c->live_ && Get(c->id_)) {
+      c->live_ = true;
+      c->OnEnable();
+      if (!Get(id)) return;
+    }
+  }
+  std::vector<ObjectId> children = obj.transform_.children_;
+  for (ObjectId cid : children) {
+    if (!obj.activeInHierarchy_) return;
+    SceneObject* child = Get(cid);
+    if (!child || !child->activeSelf_ || child->activeInHierarchy_) continue;
+    child->activeInHierarchy_ = true;
+    RunActivationHooks(*child);
+  }
+}
+
+void World::Deactivate(SceneObject& obj) {
+  if (!obj.activeInHierarchy_) return;
+  obj.activeInHierarchy_ = false;
+  if (Log::TraceEnabled()) Log::Trace("hidden %s", obj.Path().c_str());
+  // Flags first for the whole subtree, so a disable hook already sees its children hidden.
+  std::vector<SceneObject*> subtree;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    subtree.push_back(&o);
+    for (ObjectId cid : o.transform_.children_)
+      if (SceneObject* ch = Get(cid))
+        if (ch->activeInHierarchy_) {
+          ch->activeInHierarchy_ = false;
+          collect(*ch);
+        }
+  };
+  collect(obj);
+  std::vector<ComponentId> comps;
+  for (SceneObject* o : subtree)
+    for (ComponentId cid : o->components_) {
+      comps.push_back(cid);
+      components_[cid.index].hideEpoch++;  // ends routines and delayed calls
+    }
+  for (ComponentId cid : comps) {
+    Component* c = Get(cid);
+    if (c && c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+  }
+}
+
+void World::SetActive(SceneObject& obj, bool active) {
+  if (obj.activeSelf_ == active) return;
+  obj.activeSelf_ = active;
+  bool pendingBuild = building() && !obj.activeInHierarchy_;
+  if (pendingBuild) return;  // EndBuild decides
+  Transform* p = obj.transform_.parent();
+  bool parentActive = !p || p->object().activeInHierarchy_;
+  if (active && parentActive && !obj.activeInHierarchy_)
+    Activate(obj);
+  else if (!active)
+    Deactivate(obj);
+}
+
+void World::SetEnabled(Component& c, bool on) {
+  if (c.enabled_ == on) return;
+  c.enabled_ = on;
+  SceneObject* o = Get(c.owner_);
+  if (!o || !o->activeInHierarchy_ || building()) return;
+  if (on) {
+    if (!c.created_) {
+      c.created_ = true;
+      c.OnCreate();
+    }
+    if (c.enabled_ && !c.live_) {
+      c.live_ = true;
+      c.OnEnable();
+    }
+  } else if (c.live_) {
+    c.live_ = false;
+    c.OnDisable();
+  }
+}
+
+void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex) {
+  if (newParent == &obj || (newParent && newParent->transform_.IsChildOf(obj.transform_))) {
+    Log::Warning("cannot parent \"%s\" under its own descendant; keep the hierarchy a tree", obj.name_.c_str());
+    return;
+  }
+  auto& oldList = obj.transform_.parent_.IsNone() ? roots_ : Get(obj.transform_.parent_)->transform_.children_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), obj.id_), oldList.end());
+  auto& newList = newParent ? newParent->transform_.children_ : roots_;
+  if (siblingIndex < 0 || siblingIndex > int(newList.size())) siblingIndex = int(newList.size());
+  newList.insert(newList.begin() + siblingIndex, obj.id_);
+  obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
+  orderDirty_ = true;
+  bool shouldBeActive = obj.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
+  if (building()) return;
+  if (shouldBeActive && !obj.activeInHierarchy_)
+    Activate(obj);
+  else if (!shouldBeActive && obj.activeInHierarchy_)
+    Deactivate(obj);
+}
+
+void World::Destroy(SceneObject& obj, float delay) {
+  if (delay > 0) {
+    delayedDestroys_.emplace_back(obj.id_, time_.time + delay);
+    return;
+  }
+  if (obj.destroying_) return;
+  std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+    o.destroying_ = true;
+    for (ComponentId cid : o.components_)
+      if (Component* c = Get(cid)) c->destroying_ = true;
+    for (ObjectId ch : o.transform_.children_)
+      if (SceneObject* s = Get(ch)) mark(*s);
+  };
+  mark(obj);
+  destroyQueue_.push_back(obj.id_);
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroying_) return;
+  c.destroying_ = true;
+  componentDestroyQueue_.push_back(c.id_);
+}
+
+void World::DestroyComponentNow(ComponentId id) {
+  Component* c = Get(id);
+  if (!c) return;
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+  if (c->created_) c->OnDestroy();
+  if (SceneObject* o = Get(c->owner_)) {
+    auto& l = o->components_;
+    l.erase(std::remove(l.begin(), l.end(), id), l.end());
+  }
+  ComponentSlot& slot = components_[id.index];
+  std::unique_ptr<Component> dying = std::move(slot.c);
+  slot.generation = uint16_t(slot.generation + 1 == 0 ? 1 : slot.generation + 1);
+  slot.hideEpoch++;
+  freeComponents_.push_back(id.index);
+  orderDirty_ = true;
+}
+
+void World::DestroyNow(ObjectId id) {
+  SceneObject* o = Get(id);
+  if (!o) return;
+  Deactivate(*o);
+  // Destroy hooks for the whole subtree, children before the slots go.
+  std::vector<ObjectId> subtree;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& s) {
+    subtree.push_back(s.id_);
+    for (ObjectId ch : s.transform_.children_)
+      if (SceneObject* c = Get(ch)) collect(*c);
+  };
+  collect(*o);
+  for (ObjectId oid : subtree)
+    if (SceneObject* s = Get(oid))
+      for (ComponentId cid : std::vector<ComponentId>(s->components_))
+        if (Component* c = Get(cid); c && c->created_) c->OnDestroy();
+  o = Get(id);
+  if (!o) return;
+  auto& list = o->transform_.parent_.IsNone() ? roots_ : Get(o->transform_.parent_)->transform_.children_;
+  list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  for (ObjectId oid : subtree) {
+    SceneObject* s = Get(oid);
+    if (!s) continue;
+    for (ComponentId cid : s->components_) {
+      if (!Get(cid)) continue;
+      ComponentSlot& cs = components_[cid.index];
+      std::unique_ptr<Component> dying = std::move(cs.c);
+      cs.generation = uint16_t(cs.generation + 1 == 0 ? 1 : cs.generation + 1);
+      cs.hideEpoch++;
+      freeComponents_.push_back(cid.index);
+    }
+    ObjectSlot& os = objects_[oid.index];
+    std::unique_ptr<SceneObject> dying = std::move(os.obj);
+    os.generation = uint16_t(os.generation + 1 == 0 ? 1 : os.generation + 1);
+    freeObjects_.push_back(oid.index);
+    --liveObjects_;
+  }
+  orderDirty_ = true;
+}
+
+void World::RunDestruction() {
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    if (time_.time + 1e-9 >= delayedDestroys_[i].second) {
+      if (SceneObject* o = Get(delayedDestroys_[i].first)) Destroy(*o);
+      delayedDestroys_.erase(delayedDestroys_.begin() + long(i));
+    } else {
+      ++i;
+    }
+  }
+  // Destruction can queue more (a destroy hook destroying another object): drain.
+  while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+    auto comps = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (ComponentId id : comps) DestroyComponentNow(id);
+    auto objs = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (ObjectId id : objs) DestroyNow(id);
+  }
+}
+
+void World::ClearScene() {
+  std::vector<ObjectId> doomed;
+  for (ObjectId r : roots_)
+    if (SceneObject* o = Get(r); o && !o->survivesSceneLoad_) doomed.push_back(r);
+  for (ObjectId id : doomed) DestroyNow(id);
+  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                        [&](auto& d) { return !Get(d.first); }),
+                         delayedDestroys_.end());
+  for (EngineSystem* s : systemOrder_) s->OnSceneCleared();
+}
+
+void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+// ---------------------------------------------------------------------------------------------
+// Instantiate: clone objects, then copy field values with references remapped into the copy.
+
+namespace {
+Value Remap(const Value& v, const std::unordered_map<ObjectId, ObjectId>& map) {
+  if (auto* r = v.As<ObjectRef>()) {
+    auto it = map.find(r->id());
+    return it == map.end() ? v : Value(ObjectRef(it->second));
+  }
+  if (auto* l = v.As<ComponentLink>()) {
+    auto it = map.find(l->object.id());
+    return it == map.end() ? v : Value(ComponentLink{ObjectRef(it->second), l->type});
+  }
+  if (v.IsList()) {
+    ValueList out;
+    for (const Value& e : v.AsList()) out.push_back(Remap(e, map));
+    return Value(std::move(out));
+  }
+  if (v.IsMap()) {
+    ValueMap out;
+    for (const auto& [k, e] : v.AsMap()) out.emplace_back(k, Remap(e, map));
+    return Value(std::move(out));
+  }
+  return v;
+}
+}  // namespace
+
+SceneObject& World::Instantiate(const SceneObject& source, Transform* parent) {
+  BeginBuild();
+  std::unordered_map<ObjectId, ObjectId> objMap;
+  std::vector<std::pair<ComponentId, ComponentId>> compPairs;
+  std::function<SceneObject&(const SceneObject&, Transform*)> clone = [&](const SceneObject& src,
+                                                                          Transform* p) -> SceneObject& {
+    SceneObject& dst = CreateObject(src.name_, p);
+    objMap[src.id_] = dst.id_;
+    dst.tag_ = src.tag_;
+    dst.layer_ = src.layer_;
+    dst.activeSelf_ = src.activeSelf_;
+    dst.transform_.localPosition_ = src.transform_.localPosition_;
+    dst.transform_.localRotation_ = src.transform_.localRotation_;
+    dst.transform_.localScale_ = src.transform_.localScale_;
+    for (ComponentId cid : src.components_) {
+      Component* sc = Get(cid);
+      if (!sc || !sc->type_ || !sc->type_->factory) {
+        Log::Warning("Instantiate \"%s\": a component without a registered type was not copied", src.name_.c_str());
+        continue;
+      }
+      Component* dc = AddComponent(dst, sc->type_->factory(), sc->type_);
+      dc->enabled_ = sc->enabled_;
+      compPairs.emplace_back(cid, dc->id_);
+    }
+    for (ObjectId ch : src.transform_.children_)
+      if (SceneObject* s = Get(ch)) clone(*s, &dst.transform_);
+    return dst;
+  };
+  SceneObject& root = clone(source, parent);
+  if (!parent) {
+    // A root copy keeps the source's world pose.
+    root.transform_.SetPositionAndRotation(source.transform_.position(), source.transform_.rotation());
+  }
+  for (auto& [from, to] : compPairs) {
+    Component* s = Get(from);
+    Component* d = Get(to);
+    for (const FieldInfo* f : s->type_->AllFields()) {
+      std::string err;
+      if (!f->set(*d, Remap(f->get(*s), objMap), err))
+        Log::Warning("Instantiate \"%s\": field %s of %s not copied: %s", source.name_.c_str(), f->name.c_str(),
+                     s->type_->name.c_str(), err.c_str());
+    }
+  }
+  ObjectId rootId = root.id_;
+  EndBuild();
+  return *Get(rootId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time and the frame
+
+void World::SetTimeScale(float scale) {
+  if (scale < 0) scale = 0;
+  if (scale != time_.timeScale && Log::TraceEnabled()) Log::Trace("timescale %g", double(scale));
+  time_.timeScale = scale;
+}
+
+void World::SetAppBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  Log::Trace("app %s", background ? "background" : "foreground");
+  if (orderDirty_) RebuildOrder();
+  for (size_t i = 0; i < order_.size(); ++i) {
+    Component* c = Get(order_[i]);
+    if (c && c->live_) c->OnAppBackground(background);
+  }
+}
+
+void World::RebuildOrder() {
+  order_.clear();
+  ForEachObject([&](SceneObject& o) {
+    for (ComponentId id : o.components_) order_.push_back(id);
+    return true;
+  });
+  orderDirty_ = false;
+}
+
+void World::PhysicsStep() {
+  time_.inPhysicsStep = true;
+  float saved = time_.deltaTime;
+  time_.deltaTime = time_.fixedDeltaTime;
+  time_.fixedTime += time_.fixedDeltaTime;
+  if (orderDirty_) RebuildOrder();
+  for (size_t i = 0; i < order_.size(); ++i) {
+    Component* c = Get(order_[i]);
+    if (c && c->live_ && c->enabled_) c->OnPhysicsStep();
+  }
+  for (EngineSystem* s : systemOrder_) s->OnPhysicsStep(time_.fixedDeltaTime);
+  for (EngineSystem* s : systemOrder_) s->OnAfterPhysicsStep();
+  time_.deltaTime = saved;
+  time_.inPhysicsStep = false;
+}
+
+// One frame. The order is what components may rely on:
+//   1. clocks advance; systems sample input and dispatch pointer events
+//   2. fixed physics steps for the scaled time accumulated (hooks, step, contacts)
+//   3. first-frame hooks of components that have not had one, then per-frame hooks
+//   4. late systems: animation, agents, timelines, particles, tweens
+//   5. timed routines whose waits end this frame, then "next frame" waits
+//   6. delayed named calls that are due
+//   7. destruction of everything destroyed this frame; it happens last
+//   8. end-of-frame work (scene replacement), then systems' end of frame
+void World::Step(float dt) {
+  g_current = this;
+  if (dt < 0) dt = 0;
+  time_.realtimeSinceStartup += dt;
+  if (background_) return;  // a backgrounded app does not simulate
+  time_.frameCount++;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+
+  // 1.
+  for (EngineSystem* s : systemOrder_) s->OnFrameStart();
+
+  // 2.
+  accumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (accumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+    accumulator_ -= time_.fixedDeltaTime;
+    if (steps++ >= kMaxPhysicsStepsPerFrame) {
+      accumulator_ = 0;
+      break;
+    }
+    PhysicsStep();
+  }
+
+  // 3.
+  if (orderDirty_) RebuildOrder();
+  size_t n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = Get(order_[i]);
+    if (c && c->live_ && c->enabled_ && !c->started_) {
+      c->started_ = true;
+      c->OnFirstFrame();
+    }
+  }
+  for (size_t i = 0; i < n && i < order_.size(); ++i) {
+    Component* c = Get(order_[i]);
+    if (c && c->live_ && c->enabled_ && c->started_) c->OnFrame();
+  }
+
+  // 4.
+  for (EngineSystem* s : systemOrder_) s->OnLateFrame();
+
+  // 5. and 6.
+  RunRoutines();
+  RunInvokes();
+
+  // 7.
+  RunDestruction();
+
+  // 8.
+  while (!endOfFrame_.empty()) {
+    auto work = std::move(endOfFrame_);
+    endOfFrame_.clear();
+    for (auto& fn : work) fn();
+    RunDestruction();
+  }
+  for (EngineSystem* s : systemOrder_) s->OnEndOfFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+  kind = WaitKind::Seconds;
+  World* world = World::Current();
+  wakeAt = (world ? world->time().time : 0) + double(w.seconds);
+  return {};
+}
+std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
+  kind = WaitKind::RealSeconds;
+  World* world = World::Current();
+  wakeAt = (world ? world->time().realtimeSinceStartup : 0) + double(w.seconds);
+  return {};
+}
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+  kind = WaitKind::NextFrame;
+  return {};
+}
+std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+  kind = WaitKind::Until;
+  until = std::move(w.condition);
+  return {};
+}
+std::suspend_always Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+  kind = WaitKind::Operation;
+  operation = std::move(op);
+  return {};
+}
+std::suspend_always Routine::promise_type::await_transform(Routine&& c) {
+  kind = WaitKind::Child;
+  child = c.Release();
+  return {};
+}
+
+bool World::RoutineOwnerValid(ComponentId owner, uint32_t epoch) const {
+  Component* c = Get(owner);
+  if (!c) return false;
+  SceneObject* o = Get(c->owner_);
+  return o && o->activeInHierarchy_ && components_[owner.index].hideEpoch == epoch;
+}
+
+RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
+  if (!routine.Valid()) return {};
+  SceneObject* o = Get(owner.owner_);
+  if (!o || !o->activeInHierarchy_) {
+    Log::Warning("routine \"%s\" not started: \"%s\" is hidden; show the object first", name.c_str(),
+                 o ? o->name_.c_str() : "?");
+    return {};
+  }
+  RoutineSlot slot;
+  slot.handle = routine.Release();
+  slot.owner = owner.id_;
+  slot.epoch = components_[owner.id_.index].hideEpoch;
+  slot.name = std::move(name);
+  slot.id = nextRoutineId_++;
+  routines_.push_back(std::move(slot));
+  RoutineId id{routines_.back().id};
+  ResumeRoutine(routines_.size() - 1);
+  return id;
+}
+
+// Runs one routine until it waits again. Nested routines start here and the parent waits.
+void World::ResumeRoutine(size_t index) {
+  Routine::Handle h = routines_[index].handle;
+  uint64_t id = routines_[index].id;
+  routines_[index].running = true;
+  h.resume();
+  // The vector may have grown (routines started from inside): find the slot again.
+  size_t i = index;
+  if (i >= routines_.size() || routines_[i].id != id)
+    for (i = 0; i < routines_.size() && routines_[i].id != id; ++i) {
+    }
+  RoutineSlot& slot = routines_[i];
+  slot.running = false;
+  slot.yieldFrame = time_.frameCount;
+  auto& p = h.promise();
+  if (p.error) {
+    try {
+      std::rethrow_exception(p.error);
+    } catch (const std::exception& e) {
+      Log::Error("routine \"%s\" ended by an error: %s", slot.name.c_str(), e.what());
+    } catch (...) {
+      Log::Error("routine \"%s\" ended by an error", slot.name.c_str());
+    }
+    slot.dead = true;
+    return;
+  }
+  if (h.done()) {
+    slot.dead = true;
+    return;
+  }
+  if (slot.dead) return;  // stopped from inside itself
+  if (p.kind == Routine::WaitKind::Child && p.child) {
+    // The child runs as its own routine of the same owner; the parent waits until it is gone.
+    RoutineSlot child;
+    child.handle = p.child;
+    child.owner = slot.owner;
+    child.epoch = slot.epoch;
+    child.name = slot.name;
+    child.id = nextRoutineId_++;
+    uint64_t childId = child.id;
+    p.child = {};
+    p.wakeAt = double(childId);  // the parent remembers whom it waits for
+    routines_.push_back(std::move(child));
+    ResumeRoutine(routines_.size() - 1);
+  }
+}
+
+void World::RunRoutines() {
+  auto due = [&](const RoutineSlot& r, bool nextFramePass) {
+    if (r.dead || r.running || r.yieldFrame >= time_.frameCount) return false;
+    auto& p = r.handle.promise();
+    switch (p.kind) {
+      case Routine::WaitKind::Seconds: return !nextFramePass && time_.time + 1e-9 >= p.wakeAt;
+      case Routine::WaitKind::RealSeconds: return !nextFramePass && time_.realtimeSinceStartup + 1e-9 >= p.wakeAt;
+      case Routine::WaitKind::Until: return !nextFramePass && p.until && p.until();
+      case Routine::WaitKind::Operation: return !nextFramePass && (!p.operation || p.operation->isDone);
+      case Routine::WaitKind::Child: {
+        if (nextFramePass) return false;
+        auto childId = uint64_t(p.wakeAt);
+        for (const RoutineSlot& o : routines_)
+          if (o.id == childId && !o.dead) return false;
+        return true;
+      }
+      case Routine::WaitKind::NextFrame: return nextFramePass;
+      case Routine::WaitKind::None: return nextFramePass;
+    }
+    return false;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+      RoutineSlot& r = routines_[i];
+      if (r.dead) continue;
+      if (!RoutineOwnerValid(r.owner, r.epoch)) {
+        r.dead = true;
+        continue;
+      }
+      if (due(r, pass == 1)) ResumeRoutine(i);
+    }
+  }
+  // Sweep: finished, stopped and orphaned routines give their frames back.
+  size_t w = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& r = routines_[i];
+    if (!r.dead && !RoutineOwnerValid(r.owner, r.epoch)) r.dead = true;
+    if (r.dead && !r.running) {
+      if (r.handle) r.handle.destroy();
+      continue;
+    }
+    if (w != i) routines_[w] = std::move(r);
+    ++w;
+  }
+  routines_.resize(w);
+}
+
+void World::StopRoutines(const Component& owner, std::string_view name) {
+  for (RoutineSlot& r : routines_)
+    if (r.owner == owner.id_ && (name.empty() || r.name == name)) r.dead = true;
+}
+
+void World::StopRoutine(RoutineId id) {
+  for (RoutineSlot& r : routines_)
+    if (r.id == id.value) r.dead = true;
+}
+
+bool World::IsRoutineRunning(const Component& owner, std::string_view name) const {
+  for (const RoutineSlot& r : routines_)
+    if (!r.dead && r.owner == owner.id_ && r.name == name && RoutineOwnerValid(r.owner, r.epoch)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void World::Invoke(Component& owner, std::string operation, float delay, float repeat) {
+  InvokeSlot s;
+  s.owner = owner.id_;
+  s.epoch = components_[owner.id_.index].hideEpoch;
+  s.operation = std::move(operation);
+  s.due = time_.time + double(std::max(0.0f, delay));
+  s.repeat = repeat;
+  s.scheduledFrame = time_.frameCount;
+  invokes_.push_back(std::move(s));
+}
+
+void World::CancelInvoke(const Component& owner, std::string_view operation) {
+  for (InvokeSlot& s : invokes_)
+    if (s.owner == owner.id_ && (operation.empty() || s.operation == operation)) s.dead = true;
+}
+
+bool World::IsInvoking(const Component& owner, std::string_view operation) const {
+  for (const InvokeSlot& s : invokes_)
+    if (!s.dead && s.owner == owner.id_ && s.operation == operation && RoutineOwnerValid(s.owner, s.epoch))
+      return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].dead) continue;
+    if (!RoutineOwnerValid(invokes_[i].owner, invokes_[i].epoch)) {
+      invokes_[i].dead = true;
+      continue;
+    }
+    if (time_.time + 1e-9 < invokes_[i].due) continue;
+    InvokeSlot s = invokes_[i];
+    if (s.repeat > 0)
+      invokes_[i].due += double(s.repeat);
+    else
+      invokes_[i].dead = true;
+    Component* c = Get(s.owner);
+    std::string err;
+    auto r = Registry::Call(*c, s.operation, Value(), &err);
+    if (r != Registry::CallResult::Ok)
+      Log::Warning("delayed call \"%s\" on %s: %s", s.operation.c_str(), c->typeName().c_str(), err.c_str());
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.dead; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Systems
+
+EngineSystem* World::FindSystemByKey(const void* key) const {
+  for (auto& [k, s] : systems_)
+    if (k == key) return s.get();
+  return nullptr;
+}
+
+void World::AddSystem(const void* key, std::unique_ptr<EngineSystem> s) {
+  systems_.emplace_back(key, std::move(s));
+  systemOrder_.clear();
+  for (auto& [k, sys] : systems_) systemOrder_.push_back(sys.get());
+  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                   [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+}  // namespace vesper

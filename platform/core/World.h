@@ -1,0 +1,251 @@
+// The world: every scene object and component, the clock, the frame loop, timed routines,
+// delayed calls, end-of-frame destruction and the engine systems (physics, animation, ...).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+
+namespace vesper {
+
+struct TimeState {
+  double time = 0;                  ///< scaled game time, seconds
+  double unscaledTime = 0;          ///< unscaled frame time summed
+  double realtimeSinceStartup = 0;  ///< real clock (simulated headless; runs on in the background)
+  float deltaTime = 0;              ///< scaled frame time; the fixed step inside physics steps
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;     ///< physics step length in scaled seconds
+  double fixedTime = 0;             ///< scaled time of the last physics step
+  uint64_t frameCount = 0;
+  bool inPhysicsStep = false;
+};
+
+/// An engine service that takes part in the frame (physics, animation, input, ...). Systems are
+/// created on first use by World::System<T>() and run in ascending `Order()`.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual int Order() const { return 0; }
+  /// Before anything else in the frame (input sampling, pointer dispatch).
+  virtual void OnFrameStart() {}
+  /// Each fixed step, after the components' OnPhysicsStep hooks.
+  virtual void OnPhysicsStep(float step) { (void)step; }
+  /// After each fixed step: trigger and collision dispatch.
+  virtual void OnAfterPhysicsStep() {}
+  /// After the per-frame hooks (animation, agents, timelines, particles, tweens).
+  virtual void OnLateFrame() {}
+  /// Last in the frame, after destruction and scene replacement.
+  virtual void OnEndOfFrame() {}
+  /// Every object not surviving scene loads was just destroyed.
+  virtual void OnSceneCleared() {}
+};
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world that was created or stepped most recently (static accessors use it).
+  static World* Current();
+  static World* FromIndex(uint16_t index);
+  uint16_t index() const { return index_; }
+
+  // --- Objects ---
+  /// Creates an empty, shown object under `parent` (root if null). Inside a build scope no
+  /// hooks run until the scope ends.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  SceneObject* Get(ObjectId id) const;
+  Component* Get(ComponentId id) const;
+  /// First object with that name in depth-first scene order, shown or hidden.
+  SceneObject* FindObject(std::string_view name) const;
+  /// Root objects in scene order.
+  const std::vector<ObjectId>& roots() const { return roots_; }
+  /// Depth-first over every object (shown or hidden); return false from `fn` to stop.
+  void ForEachObject(const std::function<bool(SceneObject&)>& fn) const;
+  /// Every component, in depth-first scene order.
+  std::vector<Component*> ComponentsInOrder() const;
+  template <class T>
+  T* FindComponent() const;  ///< first T in depth-first order, shown or hidden
+  template <class T>
+  std::vector<T*> FindComponents() const;
+  size_t objectCount() const { return liveObjects_; }
+
+  /// Destroys the object and its subtree at the end of this frame (or after `delay` seconds
+  /// of scaled time): disable hooks, then destroy hooks.
+  void Destroy(SceneObject& obj, float delay = 0);
+  void Destroy(Component& c);
+  /// Copies an object and its subtree, components and field values; references inside the copy
+  /// point at the copy. Creation hooks run for the copy as for a loaded scene.
+  SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
+
+  /// While a build is open, created objects and added components get no hooks; EndBuild runs
+  /// the creation and enable hooks in depth-first order, as a scene load does. Nestable.
+  void BeginBuild();
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // --- Scene ---
+  const std::string& sceneName() const { return sceneName_; }
+  void SetSceneName(std::string name) { sceneName_ = std::move(name); }
+  /// Destroys at once every object that does not survive scene loads (hooks as for Destroy).
+  void ClearScene();
+  /// Runs `fn` at the end of this frame, after destruction (the scene loader swaps scenes here).
+  void AtEndOfFrame(std::function<void()> fn);
+
+  // --- Time ---
+  const TimeState& time() const { return time_; }
+  float timeScale() const { return time_.timeScale; }
+  void SetTimeScale(float scale);
+  Random& random() { return random_; }
+
+  /// One frame of `dt` seconds of real time (see World.cpp for the phases).
+  void Step(float dt);
+  /// Background: the simulation pauses (only the real clock runs) and every component hears
+  /// OnAppBackground(true); foreground resumes it.
+  void SetAppBackground(bool background);
+  bool inBackground() const { return background_; }
+
+  // --- Engine systems ---
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem() const;
+
+  // --- Used by Component ---
+  RoutineId StartRoutine(Component& owner, std::string name, Routine routine);
+  void StopRoutines(const Component& owner, std::string_view name);  ///< empty name: all
+  void StopRoutine(RoutineId id);
+  bool IsRoutineRunning(const Component& owner, std::string_view name) const;
+  void Invoke(Component& owner, std::string operation, float delay, float repeat);
+  void CancelInvoke(const Component& owner, std::string_view operation);  ///< empty: all
+  bool IsInvoking(const Component& owner, std::string_view operation) const;
+  size_t routineCount() const { return routines_.size(); }
+
+  // --- Used by SceneObject / Transform / Component ---
+  void SetActive(SceneObject& obj, bool active);
+  void SetEnabled(Component& c, bool on);
+  Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type);
+  void Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex = -1);
+  void MarkOrderDirty() { orderDirty_ = true; }
+
+ private:
+  struct ObjectSlot {
+    std::unique_ptr<SceneObject> obj;
+    uint16_t generation = 1;
+  };
+  struct ComponentSlot {
+    std::unique_ptr<Component> c;
+    uint16_t generation = 1;
+    uint32_t hideEpoch = 0;  // bumped whenever the component's object is hidden or destroyed
+  };
+  struct RoutineSlot {
+    Routine::Handle handle;
+    ComponentId owner;
+    uint32_t epoch = 0;
+    std::string name;
+    uint64_t id = 0;
+    uint64_t yieldFrame = 0;
+    bool dead = false;
+    bool running = false;
+  };
+  struct InvokeSlot {
+    ComponentId owner;
+    uint32_t epoch = 0;
+    std::string operation;
+    double due = 0;
+    float repeat = -1;
+    uint64_t scheduledFrame = 0;
+    bool dead = false;
+  };
+
+  void Activate(SceneObject& obj);
+  void RunActivationHooks(SceneObject& obj);
+  void Deactivate(SceneObject& obj);
+  void DestroyNow(ObjectId id);
+  void DestroyComponentNow(ComponentId id);
+  void RebuildOrder();
+  bool RoutineOwnerValid(ComponentId owner, uint32_t epoch) const;
+  void ResumeRoutine(size_t index);
+  void RunRoutines();
+  void RunInvokes();
+  void RunDestruction();
+  void PhysicsStep();
+  void SortSystems();
+  EngineSystem* FindSystemByKey(const void* key) const;
+  void AddSystem(const void* key, std::unique_ptr<EngineSystem> s);
+
+  uint16_t index_ = 0;
+  std::vector<ObjectSlot> objects_;
+  std::vector<uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<uint32_t> freeComponents_;
+  std::vector<ObjectId> roots_;
+  size_t liveObjects_ = 0;
+
+  std::vector<ComponentId> order_;
+  bool orderDirty_ = true;
+
+  std::vector<RoutineSlot> routines_;
+  uint64_t nextRoutineId_ = 1;
+  std::vector<InvokeSlot> invokes_;
+
+  std::vector<ObjectId> destroyQueue_;
+  std::vector<ComponentId> componentDestroyQueue_;
+  std::vector<std::pair<ObjectId, double>> delayedDestroys_;
+  std::vector<std::function<void()>> endOfFrame_;
+
+  int buildDepth_ = 0;
+  std::vector<ObjectId> built_;  // top-most objects created during the open build
+
+  std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<EngineSystem*> systemOrder_;
+
+  TimeState time_;
+  double accumulator_ = 0;
+  Random random_;
+  std::string sceneName_;
+  bool background_ = false;
+};
+
+template <class T>
+T* World::FindComponent() const {
+  for (Component* c : ComponentsInOrder())
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindComponents() const {
+  std::vector<T*> out;
+  for (Component* c : ComponentsInOrder())
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T& World::System() {
+  if (EngineSystem* s = FindSystemByKey(Registry::KeyOf<T>())) return static_cast<T&>(*s);
+  auto owned = std::make_unique<T>(*this);
+  T& ref = *owned;
+  AddSystem(Registry::KeyOf<T>(), std::move(owned));
+  return ref;
+}
+
+template <class T>
+T* World::FindSystem() const {
+  return static_cast<T*>(FindSystemByKey(Registry::KeyOf<T>()));
+}
+
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/device/DeviceModule.h"
+
+namespace vesper {
+void RegisterDeviceModule() {}
+}  // namespace vesper

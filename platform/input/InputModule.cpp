@@ -1,0 +1,5 @@
+#include "platform/input/InputModule.h"
+
+namespace vesper {
+void RegisterInputModule() {}
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/nav/NavigationModule.h"
+
+namespace vesper {
+void RegisterNavigationModule() {}
+}  // namespace vesper

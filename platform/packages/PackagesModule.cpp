@@ -1,0 +1,5 @@
+#include "platform/packages/PackagesModule.h"
+
+namespace vesper {
+void RegisterPackagesModule() {}
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/physics/PhysicsModule.h"
+
+namespace vesper {
+void RegisterPhysicsModule() {}
+}  // namespace vesper

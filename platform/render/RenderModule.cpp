@@ -1,0 +1,5 @@
+#include "platform/render/RenderModule.h"
+
+namespace vesper {
+void RegisterRenderModule() {}
+}  // namespace vesper

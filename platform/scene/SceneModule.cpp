@@ -1,0 +1,5 @@
+#include "platform/scene/SceneModule.h"
+
+namespace vesper {
+void RegisterSceneModule() {}
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/store/StoreModule.h"
+
+namespace vesper {
+void RegisterStoreModule() {}
+}  // namespace vesper

@@ -1,0 +1,5 @@
+#include "platform/ui/UiModule.h"
+
+namespace vesper {
+void RegisterUiModule() {}
+}  // namespace vesper

@@ -1,0 +1,6 @@
+// Registers the ui module's component types, asset loaders and enums with the registry.
+#pragma once
+
+namespace vesper {
+void RegisterUiModule();
+}

@@ -1,0 +1,168 @@
+// Lifecycle order, deferred creation, hiding inside a routine, destruction at the end of frame.
+#include <gtest/gtest.h>
+
+#include "platform/core/World.h"
+
+using namespace vesper;
+
+namespace {
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  bool hideSelfOnCreate = false;
+  void OnCreate() override {
+    g_events->push_back(label + ".create");
+    if (hideSelfOnCreate) object().SetActive(false);
+  }
+  void OnEnable() override { g_events->push_back(label + ".enable"); }
+  void OnDisable() override { g_events->push_back(label + ".disable"); }
+  void OnFirstFrame() override { g_events->push_back(label + ".first"); }
+  void OnFrame() override { g_events->push_back(label + ".frame"); }
+  void OnDestroy() override { g_events->push_back(label + ".destroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_events = &events;
+    Registry::Instance().Register<Recorder>("Recorder").Field("label", &Recorder::label);
+  }
+  void TearDown() override { g_events = nullptr; }
+  std::vector<std::string> events;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, BuildRunsCreateThenEnablePerComponentInDepthFirstOrder) {
+  World w;
+  w.BeginBuild();
+  SceneObject& a = w.CreateObject("a");
+  a.AddComponent<Recorder>().label = "a";
+  SceneObject& b = w.CreateObject("b", &a.transform());
+  b.AddComponent<Recorder>().label = "b";
+  SceneObject& hidden = w.CreateObject("h", &a.transform());
+  hidden.AddComponent<Recorder>().label = "h";
+  hidden.SetActive(false);
+  EXPECT_TRUE(events.empty());
+  w.EndBuild();
+  EXPECT_EQ(events, (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable"}));
+  events.clear();
+  w.Step(1.0f / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.first", "b.first", "a.frame", "b.frame"}));
+  events.clear();
+  hidden.SetActive(true);  // first shown: its creation hook runs now
+  EXPECT_EQ(events, (std::vector<std::string>{"h.create", "h.enable"}));
+}
+
+TEST_F(LifecycleTest, ObjectHidingItselfOnCreateGetsNoEnableAndCreatesOnlyOnce) {
+  World w;
+  w.BeginBuild();
+  SceneObject& o = w.CreateObject("activity");
+  auto& r = o.AddComponent<Recorder>();
+  r.label = "x";
+  r.hideSelfOnCreate = true;
+  w.EndBuild();
+  EXPECT_EQ(events, (std::vector<std::string>{"x.create"}));
+  EXPECT_FALSE(o.activeInHierarchy());
+  r.hideSelfOnCreate = false;
+  events.clear();
+  o.SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"x.enable"}));
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndHandlesReadNone) {
+  World w;
+  SceneObject& parent = w.CreateObject("p");
+  SceneObject& child = w.CreateObject("c", &parent.transform());
+  auto& rc = child.AddComponent<Recorder>();
+  rc.label = "c";
+  ObjectRef pref = parent.ref();
+  Ref<Recorder> cref(&rc);
+  events.clear();
+  w.Destroy(parent);
+  EXPECT_TRUE(pref.IsAlive());  // still there until the frame ends
+  w.Step(0.016f);
+  EXPECT_FALSE(pref.IsAlive());
+  EXPECT_FALSE(cref.IsAlive());
+  EXPECT_EQ(cref.Get(), nullptr);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "c.disable");
+  EXPECT_EQ(events.back(), "c.destroy");
+  // A new object reusing the slot is not mistaken for the old one.
+  SceneObject& again = w.CreateObject("again");
+  EXPECT_FALSE(pref.IsAlive());
+  EXPECT_NE(pref, again.ref());
+}
+
+namespace {
+class Waiter : public Component {
+ public:
+  std::vector<double> stamps;
+  bool hideMidway = false;
+  Routine Run() {
+    stamps.push_back(world().time().time);
+    co_await WaitSeconds{1.0f};
+    stamps.push_back(world().time().time);
+    if (hideMidway) object().SetActive(false);
+    co_await NextFrame{};
+    stamps.push_back(world().time().time);
+  }
+  void Ping() { stamps.push_back(-1); }
+};
+}  // namespace
+
+TEST(RoutineTest, WaitsUseScaledTimeAndEndWhenHidden) {
+  Registry::Instance().Register<Waiter>("Waiter").Op("Ping", &Waiter::Ping);
+  World w;
+  auto& c = w.CreateObject("w").AddComponent<Waiter>();
+  c.StartRoutine("run", c.Run());
+  EXPECT_EQ(c.stamps.size(), 1u);
+  for (int i = 0; i < 59; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps.size(), 1u);
+  w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps.size(), 2u);
+  w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps.size(), 3u);
+
+  // Time scale 0.001 stretches a one-second wait to a thousand seconds of frames.
+  c.stamps.clear();
+  w.SetTimeScale(0.001f);
+  c.StartRoutine("run", c.Run());
+  for (int i = 0; i < 600; ++i) w.Step(1.0f / 60);  // 10 s real
+  EXPECT_EQ(c.stamps.size(), 1u);
+  w.SetTimeScale(1);
+
+  // Hiding the owner inside the routine ends it: the "next frame" step never runs.
+  c.stamps.clear();
+  c.StopRoutine("run");
+  c.hideMidway = true;
+  c.StartRoutine("run", c.Run());
+  for (int i = 0; i < 70; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps.size(), 2u);
+  EXPECT_EQ(w.routineCount(), 0u);
+}
+
+TEST(RoutineTest, StopByNameAndDelayedCallsCancelledByHiding) {
+  Registry::Instance().Register<Waiter>("Waiter").Op("Ping", &Waiter::Ping);
+  World w;
+  SceneObject& o = w.CreateObject("w");
+  auto& c = o.AddComponent<Waiter>();
+  c.StartRoutine("FSM", c.Run());
+  EXPECT_TRUE(c.IsRoutineRunning("FSM"));
+  c.StopRoutine("FSM");
+  EXPECT_FALSE(c.IsRoutineRunning("FSM"));
+  for (int i = 0; i < 120; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps.size(), 1u);
+
+  c.stamps.clear();
+  c.Invoke("Ping", 0.5f);
+  for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(c.stamps, std::vector<double>{-1});
+  c.stamps.clear();
+  c.Invoke("Ping", 0.5f);
+  o.SetActive(false);
+  o.SetActive(true);  // shown again at once: the call is still gone
+  for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
+  EXPECT_TRUE(c.stamps.empty());
+}
