@@ -1,5 +1,7 @@
 #include "platform/packages/PackagesModule.h"
 
+#include "platform/packages/MotionPackages.h"
+
 namespace vesper {
-void RegisterPackagesModule() {}
+void RegisterPackagesModule() { RegisterMotionPackages(); }
 }  // namespace vesper

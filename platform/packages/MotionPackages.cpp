@@ -1,0 +1,5 @@
+#include "platform/packages/MotionPackages.h"
+
+namespace vesper {
+void RegisterMotionPackages() {}
+}  // namespace vesper

@@ -1,0 +1,6 @@
+// Registers the tweening component, the camera shake and the third-person mover.
+#pragma once
+
+namespace vesper {
+void RegisterMotionPackages();
+}
