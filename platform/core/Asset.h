@@ -20,9 +20,9 @@ class AssetCache {
   static std::string FullPath(const std::string& assetPath);
 
   template <class T>
-  static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string& fullPath,
-                                                              const std::string& assetPath, std::string& error)>
-                                 loader) {
+  static void RegisterLoader(
+      std::function<std::shared_ptr<T>(const std::string& fullPath, const std::string& assetPath, std::string& error)>
+          loader) {
     RegisterAny(Registry::KeyOf<T>(), [loader](const std::string& f, const std::string& a, std::string& e) {
       return std::static_pointer_cast<void>(loader(f, a, e));
     });

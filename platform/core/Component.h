@@ -13,8 +13,8 @@ namespace vesper {
 
 class World;
 class ComponentType;
-class Collider;       // defined by the physics layer
-struct Collision;     // defined by the physics layer
+class Collider;    // defined by the physics layer
+struct Collision;  // defined by the physics layer
 
 class Component {
  public:
@@ -87,10 +87,10 @@ class Component {
   ComponentId id_{};
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;      // OnCreate has run
-  bool live_ = false;         // OnEnable has run without a matching OnDisable
-  bool started_ = false;      // OnFirstFrame has run
-  bool destroying_ = false;   // marked for end-of-frame destruction
+  bool created_ = false;     // OnCreate has run
+  bool live_ = false;        // OnEnable has run without a matching OnDisable
+  bool started_ = false;     // OnFirstFrame has run
+  bool destroying_ = false;  // marked for end-of-frame destruction
 };
 
 template <class T>

@@ -68,8 +68,7 @@ class Ref {
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(const T* c);        // NOLINT(google-explicit-constructor)
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT(google-explicit-constructor)
 
   T* Get() const { return dynamic_cast<T*>(ResolveComponent(id_)); }
   T* operator->() const { return Get(); }

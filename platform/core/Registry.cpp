@@ -25,7 +25,7 @@ const ComponentType* Registry::Find(std::string_view name) const {
   return nullptr;
 }
 
-const ComponentType* Registry::Find(const void* key) const {
+const ComponentType* Registry::FindByKey(const void* key) const {
   for (auto& t : types_)
     if (t->key == key) return t.get();
   return nullptr;
@@ -144,8 +144,8 @@ Registry::CallResult Registry::Call(Component& target, std::string_view operatio
   return CallResult::Ok;
 }
 
-Registry::CallResult Registry::CallOn(SceneObject& target, std::string_view componentType,
-                                      std::string_view operation, const Value& arg, std::string* error) {
+Registry::CallResult Registry::CallOn(SceneObject& target, std::string_view componentType, std::string_view operation,
+                                      const Value& arg, std::string* error) {
   std::string local;
   std::string& err = error ? *error : local;
   if (componentType.empty() || componentType == "SceneObject") {
@@ -157,8 +157,8 @@ Registry::CallResult Registry::CallOn(SceneObject& target, std::string_view comp
       target.world().Destroy(target);
       return CallResult::Ok;
     }
-    err = "scene objects offer SetActive(bool) and Destroy(); name a component type for \"" +
-          std::string(operation) + "\"";
+    err = "scene objects offer SetActive(bool) and Destroy(); name a component type for \"" + std::string(operation) +
+          "\"";
     return CallResult::NoSuchOperation;
   }
   Component* c = target.GetComponent(componentType);
@@ -200,7 +200,7 @@ std::string FieldShape::Describe() const {
     case FieldKind::Quat: return "rotation";
     case FieldKind::Object: return "object";
     case FieldKind::Component: {
-      const ComponentType* t = Registry::Instance().Find(refKey);
+      const ComponentType* t = Registry::Instance().FindByKey(refKey);
       return "component " + (t ? t->name : std::string("?"));
     }
     case FieldKind::Asset: return "asset";
@@ -306,9 +306,11 @@ bool ReadComponentLink(const Value& v, const void* key, ComponentId& out, std::s
   }
   SceneObject* o = obj.Get();
   if (!o) return true;  // a reference to a destroyed object reads as none
-  const ComponentType* want = typeName.empty() ? Registry::Instance().Find(key) : Registry::Instance().Find(typeName);
+  const ComponentType* want =
+      typeName.empty() ? Registry::Instance().FindByKey(key) : Registry::Instance().Find(typeName);
   if (!want) {
-    err = typeName.empty() ? "the field's component type is not registered" : "unknown component type \"" + typeName + "\"";
+    err = typeName.empty() ? "the field's component type is not registered"
+                           : "unknown component type \"" + typeName + "\"";
     return false;
   }
   for (Component* c : o->components())
@@ -343,7 +345,8 @@ bool Codec<CallbackList>::Read(const Value& v, CallbackList& out, std::string& e
     }
     PersistentCall call;
     if (const Value* t = c.Find("target")) {
-      if (auto* r = t->As<ObjectRef>()) call.target = *r;
+      if (auto* r = t->As<ObjectRef>())
+        call.target = *r;
       else if (!t->IsNone()) {
         err = "[" + std::to_string(i) + "].target: expected an object reference";
         return false;

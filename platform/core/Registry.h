@@ -30,7 +30,22 @@ namespace vesper {
 class Component;
 class SceneObject;
 
-enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Color, Quat, Object, Component, Asset, List, Callbacks };
+enum class FieldKind {
+  Int,
+  Float,
+  Bool,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Color,
+  Quat,
+  Object,
+  Component,
+  Asset,
+  List,
+  Callbacks
+};
 
 struct EnumInfo {
   std::string name;
@@ -46,7 +61,7 @@ struct FieldShape {
   FieldShape() = default;
   FieldShape(FieldKind k) : kind(k) {}  // NOLINT(google-explicit-constructor)
   FieldKind kind = FieldKind::Int;
-  const void* refKey = nullptr;   ///< Component: the C++ type key wanted
+  const void* refKey = nullptr;  ///< Component: the C++ type key wanted
   const EnumInfo* enumInfo = nullptr;
   std::shared_ptr<const FieldShape> element;  ///< List: the element shape
   int fixedSize = -1;                         ///< List backed by std::array
@@ -125,7 +140,7 @@ class Registry {
   const EnumInfo& RegisterEnum(std::string name, std::vector<std::pair<std::string, int>> values);
 
   const ComponentType* Find(std::string_view name) const;
-  const ComponentType* Find(const void* key) const;
+  const ComponentType* FindByKey(const void* key) const;
   const EnumInfo* FindEnum(const void* key) const;
   std::vector<const ComponentType*> Types() const;
 
@@ -183,12 +198,12 @@ struct Codec<std::string> {
   static Value Write(const std::string& in) { return Value(in); }
 };
 
-#define VESPER_PLAIN_CODEC(Type, Kind)                                  \
-  template <>                                                           \
-  struct Codec<Type> {                                                  \
-    static FieldShape Shape() { return {FieldKind::Kind}; }             \
-    static bool Read(const Value& v, Type& out, std::string& err);      \
-    static Value Write(const Type& in) { return Value(in); }            \
+#define VESPER_PLAIN_CODEC(Type, Kind)                             \
+  template <>                                                      \
+  struct Codec<Type> {                                             \
+    static FieldShape Shape() { return {FieldKind::Kind}; }        \
+    static bool Read(const Value& v, Type& out, std::string& err); \
+    static Value Write(const Type& in) { return Value(in); }       \
   };
 VESPER_PLAIN_CODEC(Vec2, Vec2)
 VESPER_PLAIN_CODEC(Vec3, Vec3)
@@ -398,7 +413,7 @@ ComponentType& ComponentType::Op(std::string opName, R (C::*fn)(A...) const) {
 
 template <class T>
 ComponentType& Registry::Register(std::string name) {
-  if (const ComponentType* existing = Find(KeyOf<T>())) return const_cast<ComponentType&>(*existing);
+  if (const ComponentType* existing = FindByKey(KeyOf<T>())) return const_cast<ComponentType&>(*existing);
   ComponentType& t = Add(std::move(name), KeyOf<T>());
   if constexpr (!std::is_abstract_v<T>) t.factory = [] { return std::unique_ptr<Component>(new T()); };
   return t;
@@ -408,7 +423,7 @@ template <class T, class Base>
 ComponentType& Registry::Register(std::string name) {
   static_assert(std::is_base_of_v<Base, T>);
   ComponentType& t = Register<T>(std::move(name));
-  t.base = Find(KeyOf<Base>());
+  t.base = FindByKey(KeyOf<Base>());
   return t;
 }
 

@@ -23,9 +23,9 @@ namespace vesper {
 
 /// Progress of an asynchronous operation (scene load). Written by its producer on the main loop.
 struct AsyncOperation {
-  float progress = 0;                 ///< in [0, 1]; stays at 0.9 while activation is held back
-  bool isDone = false;                ///< the scene is in place
-  bool allowSceneActivation = true;   ///< false holds the new scene back at 0.9
+  float progress = 0;                ///< in [0, 1]; stays at 0.9 while activation is held back
+  bool isDone = false;               ///< the scene is in place
+  bool allowSceneActivation = true;  ///< false holds the new scene back at 0.9
 };
 
 struct WaitSeconds {

@@ -26,7 +26,7 @@ std::vector<Component*> SceneObject::components() const {
 }
 
 Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c, const void* typeKey) {
-  return world().AddComponent(*this, std::move(c), Registry::Instance().Find(typeKey));
+  return world().AddComponent(*this, std::move(c), Registry::Instance().FindByKey(typeKey));
 }
 
 Component* SceneObject::AddComponent(std::string_view typeName) {

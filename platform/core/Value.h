@@ -35,26 +35,25 @@ using ValueList = std::vector<Value>;
 using ValueMap = std::vector<std::pair<std::string, Value>>;
 
 struct Value {
-  using Storage = std::variant<std::monostate, int64_t, double, bool, std::string, Vec2, Vec3, Color,
-                               Quat, ObjectRef, ComponentLink, AssetPath, std::shared_ptr<ValueList>,
-                               std::shared_ptr<ValueMap>>;
+  using Storage = std::variant<std::monostate, int64_t, double, bool, std::string, Vec2, Vec3, Color, Quat, ObjectRef,
+                               ComponentLink, AssetPath, std::shared_ptr<ValueList>, std::shared_ptr<ValueMap>>;
   Storage v;
 
   Value() = default;
-  Value(int i) : v(int64_t(i)) {}  // NOLINT(google-explicit-constructor)
-  Value(int64_t i) : v(i) {}       // NOLINT(google-explicit-constructor)
-  Value(float f) : v(double(f)) {}  // NOLINT(google-explicit-constructor)
-  Value(double f) : v(f) {}         // NOLINT(google-explicit-constructor)
-  Value(bool b) : v(b) {}           // NOLINT(google-explicit-constructor)
-  Value(const char* s) : v(std::string(s)) {}   // NOLINT(google-explicit-constructor)
-  Value(std::string s) : v(std::move(s)) {}     // NOLINT(google-explicit-constructor)
-  Value(Vec2 x) : v(x) {}                       // NOLINT(google-explicit-constructor)
-  Value(Vec3 x) : v(x) {}                       // NOLINT(google-explicit-constructor)
-  Value(Color x) : v(x) {}                      // NOLINT(google-explicit-constructor)
-  Value(Quat x) : v(x) {}                       // NOLINT(google-explicit-constructor)
-  Value(ObjectRef x) : v(x) {}                  // NOLINT(google-explicit-constructor)
-  Value(ComponentLink x) : v(std::move(x)) {}   // NOLINT(google-explicit-constructor)
-  Value(AssetPath x) : v(std::move(x)) {}       // NOLINT(google-explicit-constructor)
+  Value(int i) : v(int64_t(i)) {}                                       // NOLINT(google-explicit-constructor)
+  Value(int64_t i) : v(i) {}                                            // NOLINT(google-explicit-constructor)
+  Value(float f) : v(double(f)) {}                                      // NOLINT(google-explicit-constructor)
+  Value(double f) : v(f) {}                                             // NOLINT(google-explicit-constructor)
+  Value(bool b) : v(b) {}                                               // NOLINT(google-explicit-constructor)
+  Value(const char* s) : v(std::string(s)) {}                           // NOLINT(google-explicit-constructor)
+  Value(std::string s) : v(std::move(s)) {}                             // NOLINT(google-explicit-constructor)
+  Value(Vec2 x) : v(x) {}                                               // NOLINT(google-explicit-constructor)
+  Value(Vec3 x) : v(x) {}                                               // NOLINT(google-explicit-constructor)
+  Value(Color x) : v(x) {}                                              // NOLINT(google-explicit-constructor)
+  Value(Quat x) : v(x) {}                                               // NOLINT(google-explicit-constructor)
+  Value(ObjectRef x) : v(x) {}                                          // NOLINT(google-explicit-constructor)
+  Value(ComponentLink x) : v(std::move(x)) {}                           // NOLINT(google-explicit-constructor)
+  Value(AssetPath x) : v(std::move(x)) {}                               // NOLINT(google-explicit-constructor)
   Value(ValueList l) : v(std::make_shared<ValueList>(std::move(l))) {}  // NOLINT
   Value(ValueMap m) : v(std::make_shared<ValueMap>(std::move(m))) {}    // NOLINT
 

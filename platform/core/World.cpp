@@ -412,9 +412,9 @@ void World::ClearScene() {
   for (ObjectId r : roots_)
     if (SceneObject* o = Get(r); o && !o->survivesSceneLoad_) doomed.push_back(r);
   for (ObjectId id : doomed) DestroyNow(id);
-  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                        [&](auto& d) { return !Get(d.first); }),
-                         delayedDestroys_.end());
+  delayedDestroys_.erase(
+      std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), [&](auto& d) { return !Get(d.first); }),
+      delayedDestroys_.end());
   for (EngineSystem* s : systemOrder_) s->OnSceneCleared();
 }
 
@@ -804,8 +804,7 @@ void World::CancelInvoke(const Component& owner, std::string_view operation) {
 
 bool World::IsInvoking(const Component& owner, std::string_view operation) const {
   for (const InvokeSlot& s : invokes_)
-    if (!s.dead && s.owner == owner.id_ && s.operation == operation && RoutineOwnerValid(s.owner, s.epoch))
-      return true;
+    if (!s.dead && s.owner == owner.id_ && s.operation == operation && RoutineOwnerValid(s.owner, s.epoch)) return true;
   return false;
 }
 

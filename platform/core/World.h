@@ -24,8 +24,8 @@ struct TimeState {
   float deltaTime = 0;              ///< scaled frame time; the fixed step inside physics steps
   float unscaledDeltaTime = 0;
   float timeScale = 1;
-  float fixedDeltaTime = 0.02f;     ///< physics step length in scaled seconds
-  double fixedTime = 0;             ///< scaled time of the last physics step
+  float fixedDeltaTime = 0.02f;  ///< physics step length in scaled seconds
+  double fixedTime = 0;          ///< scaled time of the last physics step
   uint64_t frameCount = 0;
   bool inPhysicsStep = false;
 };

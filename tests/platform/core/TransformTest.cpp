@@ -1,0 +1,86 @@
+// Transform maths: world/local conversion, parenting with and without keeping the world pose,
+// Euler helpers and look-at.
+#include <gtest/gtest.h>
+
+#include "platform/core/World.h"
+
+using namespace vesper;
+
+namespace {
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(TransformTest, ChildFollowsParentAndConvertsPoints) {
+  World w;
+  Transform& p = w.CreateObject("p").transform();
+  Transform& c = w.CreateObject("c", &p).transform();
+  p.SetPosition({10, 0, 0});
+  p.SetEulerAngles({0, 90, 0});
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.position(), {11, 0, 0});  // yaw +90 turns forward (+Z) to the right (+X)
+  ExpectNear(c.forward(), {1, 0, 0});
+  ExpectNear(p.InverseTransformPoint(c.position()), {0, 0, 1});
+  p.SetLocalScale({2, 2, 2});
+  ExpectNear(c.position(), {12, 0, 0});
+}
+
+TEST(TransformTest, ReparentKeepsOrResetsWorldPose) {
+  World w;
+  Transform& hand = w.CreateObject("hand").transform();
+  hand.SetPosition({1, 2, 3});
+  hand.SetEulerAngles({0, 45, 0});
+  Transform& item = w.CreateObject("item").transform();
+  item.SetPosition({5, 0, 5});
+  item.SetParent(&hand, true);
+  ExpectNear(item.position(), {5, 0, 5});
+  item.SetParent(nullptr, true);
+  ExpectNear(item.position(), {5, 0, 5});
+  item.SetParent(&hand, false);  // local pose kept: lands relative to the hand
+  ExpectNear(item.localPosition(), {5, 0, 5});
+  EXPECT_EQ(hand.childCount(), 1);
+  EXPECT_EQ(hand.GetChild(0), &item);
+  EXPECT_EQ(hand.GetChild(1), nullptr);
+}
+
+TEST(TransformTest, EulerRoundTripAndLookAt) {
+  for (Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 270, 0}, Vec3{350, 5, 0}}) {
+    Vec3 back = Quat::Euler(e).EulerAngles();
+    EXPECT_LT(Quat::Angle(Quat::Euler(back), Quat::Euler(e)), 0.01f);
+  }
+  World w;
+  Transform& t = w.CreateObject("t").transform();
+  t.SetPosition({0, 1, 0});
+  t.LookAt({0, 1, -5});
+  ExpectNear(t.forward(), {0, 0, -1});
+  ExpectNear(t.up(), {0, 1, 0});
+}
+
+TEST(TransformTest, ParentingUnderOwnDescendantIsRefused) {
+  World w;
+  Transform& a = w.CreateObject("a").transform();
+  Transform& b = w.CreateObject("b", &a).transform();
+  a.SetParent(&b);
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_EQ(b.parent(), &a);
+}
+
+TEST(RandomTest, RangesAndDeterminism) {
+  Random r1(42), r2(42);
+  for (int i = 0; i < 1000; ++i) {
+    int a = r1.Range(3, 7);
+    EXPECT_EQ(a, r2.Range(3, 7));
+    EXPECT_GE(a, 3);
+    EXPECT_LT(a, 7);
+    float f = r1.Range(-1.0f, 1.0f);
+    r2.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+    EXPECT_LE(r1.InsideUnitSphere().Length(), 1.0f);
+    r2.InsideUnitSphere();
+  }
+  EXPECT_EQ(r1.Range(5, 5), 5);
+}
