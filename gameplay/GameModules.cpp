@@ -1,5 +1,7 @@
 #include "gameplay/GameModules.h"
 
+#include "progress/ProgressModule.h"
+
 namespace vesper {
-void RegisterGameModules() {}
+void RegisterGameModules() { RegisterProgressModule(); }
 }  // namespace vesper

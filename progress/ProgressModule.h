@@ -1,0 +1,4 @@
+// Registers the saved-progress components.
+#pragma once
+
+void RegisterProgressModule();

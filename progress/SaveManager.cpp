@@ -1,0 +1,19 @@
+#include "progress/SaveManager.h"
+
+#include "platform/store/SettingsStore.h"
+
+using vesper::SettingsStore;
+
+vesper::Ref<SaveManager> SaveManager::_Instance;
+
+void SaveManager::OnCreate() {
+  // Registers only when no live instance exists; a destroyed one reads as none.
+  if (!_Instance) _Instance = vesper::Ref<SaveManager>(this);
+}
+
+int SaveManager::Activity() const { return SettingsStore::Instance().GetInt("Activity"); }
+void SaveManager::Activity(int value) { SettingsStore::Instance().SetInt("Activity", value); }
+int SaveManager::Cash() const { return SettingsStore::Instance().GetInt("Cash"); }
+void SaveManager::Cash(int value) {
+  SettingsStore::Instance().SetInt("Cash", SettingsStore::Instance().GetInt("Cash") + value);
+}
