@@ -2,6 +2,7 @@
 // screen sleep timeout and asking for unused assets to be released.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ class Device {
   static NetworkReachability internetReachability();
   /// nullopt: use the real check again.
   static void SetNetworkOverride(std::optional<bool> reachable);
+  /// The real-time clock (seconds) the once-a-second refresh is measured on; empty restores the
+  /// steady clock. Lets tests step time without sleeping.
+  static void SetReachabilityClock(std::function<double()> seconds);
+  /// How many times the network interfaces have been scanned in this process.
+  static int networkScans();
 
   /// Opens an http or https link in the user's browser, started without a shell. Headless, the
   /// link is only logged. Other schemes are refused (logged) and false is returned.
@@ -30,7 +36,8 @@ class Device {
   static bool quitRequested();
   static void ResetQuit();
 
-  /// Screen sleep timeout in seconds; -1 never sleeps (the game sets it while playing).
+  /// Screen sleep timeout in seconds; -1 never sleeps (the game sets it while playing), -2 (until
+  /// the game sets one) follows the system's own setting.
   static int sleepTimeout();
   static void SetSleepTimeout(int seconds);
 
