@@ -79,14 +79,22 @@ std::string Value::ToString() const {
     std::string operator()(const std::shared_ptr<ValueList>& l) const {
       std::string s = "[";
       if (l)
-        for (size_t i = 0; i < l->size(); ++i) s += (i ? ", " : "") + (*l)[i].ToString();
-      return s + "]";
+        for (size_t i = 0; i < l->size(); ++i) {
+          if (i) s.append(", ");
+          s.append((*l)[i].ToString());
+        }
+      s.push_back(']');
+      return s;
     }
     std::string operator()(const std::shared_ptr<ValueMap>& m) const {
       std::string s = "{";
       if (m)
-        for (size_t i = 0; i < m->size(); ++i) s += (i ? ", " : "") + (*m)[i].first + ": " + (*m)[i].second.ToString();
-      return s + "}";
+        for (size_t i = 0; i < m->size(); ++i) {
+          if (i) s.append(", ");
+          s.append((*m)[i].first).append(": ").append((*m)[i].second.ToString());
+        }
+      s.push_back('}');
+      return s;
     }
   };
   return std::visit(V{}, v);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
+#include "platform/scene/SceneFile.h"
 
 namespace vesper {
 
