@@ -1,0 +1,175 @@
+// Trigger enter/stay/exit and collision enter: one event per transition, on both objects,
+// including colliders hidden, disabled or destroyed while inside, and hooks that change the
+// world while events are being delivered.
+#include <gtest/gtest.h>
+
+#include "tests/platform/physics/PhysicsFixture.h"
+
+using namespace vesper;
+using namespace vesper::test;
+
+namespace {
+class TriggerTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    SceneObject& t = Box("zone", {0, 0, 0}, {2, 2, 2}, nullptr, true);
+    zone = &t.AddComponent<ContactLog>();
+    SceneObject& b = Ball("visitor", {5, 0, 0}, 0.25f);
+    Body(b, 1, false);
+    visitor = &b.AddComponent<ContactLog>();
+  }
+  SceneObject& V() { return visitor->object(); }
+  ContactLog* zone = nullptr;
+  ContactLog* visitor = nullptr;
+};
+}  // namespace
+
+TEST_F(TriggerTest, EnterStayExitOncePerTransitionOnBothSides) {
+  Steps(2);
+  EXPECT_TRUE(zone->events.empty());
+  V().transform().SetPosition({0.5f, 0, 0});
+  Steps(3);
+  V().transform().SetPosition({5, 0, 0});
+  Steps(2);
+  std::vector<std::string> want{"enter visitor", "stay visitor", "stay visitor", "exit visitor"};
+  EXPECT_EQ(zone->events, want);
+  EXPECT_EQ(visitor->events, (std::vector<std::string>{"enter zone", "stay zone", "stay zone", "exit zone"}));
+  EXPECT_EQ(physics().triggerPairCount(), 0u);
+}
+
+TEST_F(TriggerTest, ExactShapesNotBoxesDecideOverlap) {
+  // Near the zone's corner the ball's bounding box overlaps but the ball does not.
+  V().transform().SetPosition({1.2f, 1.2f, 1.2f});
+  Steps(2);
+  EXPECT_TRUE(zone->events.empty());
+  V().transform().SetPosition({1.1f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zone->Count("enter visitor"), 1);
+}
+
+TEST_F(TriggerTest, ColliderWithoutBodyDoesNotTrigger) {
+  SceneObject& rock = Box("rock", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto& rockLog = rock.AddComponent<ContactLog>();
+  Steps(3);
+  EXPECT_TRUE(zone->events.empty());
+  EXPECT_TRUE(rockLog.events.empty());
+}
+
+TEST_F(PhysicsTest, LeavingByHidingDisablingOrDestroyingReportsExitOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, SceneObject& zone, SceneObject& visitor)> leave;
+    bool visitorHearsExit;
+    bool zoneHearsExit;
+    int staysBefore = 1;  // a destroyed object is still there for the rest of its frame
+  };
+  const Case cases[] = {
+      {"visitor hidden", [](World&, SceneObject&, SceneObject& v) { v.SetActive(false); }, false, true},
+      {"visitor collider disabled",
+       [](World&, SceneObject&, SceneObject& v) { v.GetComponent<Collider>()->SetEnabled(false); }, true, true},
+      {"visitor body disabled",
+       [](World&, SceneObject&, SceneObject& v) { v.GetComponent<RigidBody>()->SetEnabled(false); }, true, true},
+      {"visitor destroyed", [](World& w, SceneObject&, SceneObject& v) { w.Destroy(v); }, false, true, 2},
+      {"zone disabled", [](World&, SceneObject& z, SceneObject&) { z.GetComponent<Collider>()->SetEnabled(false); },
+       true, true},
+      {"zone destroyed", [](World& w, SceneObject& z, SceneObject&) { w.Destroy(z); }, true, false, 2},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    x += 100;  // each case far from the others
+    SceneObject& zone = Box("zone", {x, 0, 0}, {2, 2, 2}, nullptr, true);
+    Ref<ContactLog> zoneLog(&zone.AddComponent<ContactLog>());
+    SceneObject& visitor = Ball("visitor", {x, 0, 0}, 0.25f);
+    Body(visitor, 1, false);
+    Ref<ContactLog> visitorLog(&visitor.AddComponent<ContactLog>());
+    Steps(2);
+    ASSERT_EQ(zoneLog->Count("enter visitor"), 1) << c.what;
+    std::vector<std::string> zoneSeen, visitorSeen;
+    c.leave(world, zone, visitor);
+    Steps(3);
+    if (zoneLog) zoneSeen = zoneLog->events;
+    if (visitorLog) visitorSeen = visitorLog->events;
+    auto count = [](const std::vector<std::string>& l, const char* e) { return std::count(l.begin(), l.end(), e); };
+    if (zoneLog) {
+      EXPECT_EQ(count(zoneSeen, "exit visitor"), c.zoneHearsExit ? 1 : 0) << c.what;
+      EXPECT_EQ(count(zoneSeen, "stay visitor"), c.staysBefore) << c.what;  // nothing once it has left
+    }
+    if (visitorLog) {
+      EXPECT_EQ(count(visitorSeen, "exit zone"), c.visitorHearsExit ? 1 : 0) << c.what;
+      EXPECT_EQ(count(visitorSeen, "stay zone"), c.staysBefore) << c.what;
+    }
+    EXPECT_EQ(physics().triggerPairCount(), 0u) << c.what;
+  }
+}
+
+TEST_F(TriggerTest, ShownAgainInsideEntersAgain) {
+  V().transform().SetPosition({0, 0, 0});
+  Steps(2);
+  V().SetActive(false);
+  Steps(2);
+  V().SetActive(true);
+  Steps(2);
+  EXPECT_EQ(zone->events, (std::vector<std::string>{"enter visitor", "stay visitor", "exit visitor", "enter visitor",
+                                                    "stay visitor"}));
+}
+
+TEST_F(TriggerTest, HookHidingItselfOnEnterGetsItsExitInTheSameDispatch) {
+  SceneObject& b2 = Ball("shy", {5, 0, 3}, 0.25f);
+  Body(b2, 1, false);
+  auto& shy = b2.AddComponent<ContactLog>();
+  shy.hideSelfOnEnter = true;
+  b2.transform().SetPosition({0, 0, 0.5f});
+  V().transform().SetPosition({0, 0, -0.5f});
+  Steps(1);
+  EXPECT_EQ(zone->Count("enter shy"), 1);
+  EXPECT_EQ(zone->Count("exit shy"), 1);
+  EXPECT_EQ(zone->Count("enter visitor"), 1);
+  Steps(2);
+  EXPECT_EQ(zone->Count("exit shy"), 1);
+  EXPECT_EQ(zone->Count("enter shy"), 1);
+  EXPECT_EQ(zone->Count("stay visitor"), 2);
+}
+
+TEST_F(PhysicsTest, TriggerNamesTheChildColliderOfACompoundBody) {
+  SceneObject& zoneObj = Box("zone", {3, 0, 0}, {1, 1, 1}, nullptr, true);
+  auto& zone = zoneObj.AddComponent<ContactLog>();
+  SceneObject& cart = world.CreateObject("cart");
+  Body(cart, 1, false);
+  auto& cartLog = cart.AddComponent<ContactLog>();
+  Box("left", {-1, 0, 0}, {0.5f, 0.5f, 0.5f}, &cart.transform());
+  Box("right", {1, 0, 0}, {0.5f, 0.5f, 0.5f}, &cart.transform());
+  Steps(1);
+  cart.transform().SetPosition({2, 0, 0});  // only "right" reaches the zone
+  Steps(1);
+  EXPECT_EQ(zone.events, std::vector<std::string>{"enter right"});
+  EXPECT_EQ(cartLog.events, std::vector<std::string>{"enter zone"});  // the body's object hears too
+}
+
+TEST_F(PhysicsTest, ThrownBodyHittingACrateReportsOneCollisionEnter) {
+  Floor();
+  SceneObject& crate = Box("crate", {3, 0.5f, 0}, {1, 1, 1});
+  Body(crate, 10);
+  auto& crateLog = crate.AddComponent<ContactLog>();
+  SceneObject& axe = Ball("axe", {0, 0.5f, 0}, 0.2f);
+  RigidBody& axeBody = Body(axe, 1, false);
+  auto& axeLog = axe.AddComponent<ContactLog>();
+  Steps(5);
+  EXPECT_EQ(crateLog.Count("hit floor"), 1);
+  axeBody.AddImpulse({8, 0, 0});
+  Steps(40);
+  ASSERT_EQ(crateLog.Count("hit axe"), 1);
+  EXPECT_EQ(axeLog.Count("hit crate"), 1);
+  EXPECT_EQ(crateLog.Count("hit floor"), 1);  // resting contact does not begin again
+  const Collision* c = nullptr;
+  for (const Collision& x : crateLog.collisions)
+    if (x.object == axe.ref()) c = &x;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->rigidbody.Get(), &axeBody);
+  EXPECT_EQ(c->collider.Get(), axe.GetComponent<Collider>());
+  EXPECT_GT(c->normal.x, 0.9f);  // from the axe toward the crate
+  EXPECT_NEAR(c->relativeVelocity.x, 8, 0.5f);
+  EXPECT_NEAR(c->point.x, 2.5f, 0.1f);
+  const Collision& fromAxe = axeLog.collisions.back();
+  EXPECT_LT(fromAxe.normal.x, -0.9f);
+  EXPECT_NEAR(fromAxe.relativeVelocity.x, -8, 0.5f);
+}
