@@ -1,0 +1,298 @@
+// Detour behind NavMeshData and NavPathFollower.
+#include "platform/nav/NavMeshData.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace vesper {
+namespace {
+
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxQueryNodes = 2048;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
+
+// The byte size dtCreateNavMeshData gives a tile with these counts; anything else is not ours.
+size_t ExpectedTileSize(const dtMeshHeader& h) {
+  return size_t(dtAlign4(sizeof(dtMeshHeader))) + size_t(dtAlign4(int(sizeof(float)) * 3 * h.vertCount)) +
+         size_t(dtAlign4(int(sizeof(dtPoly)) * h.polyCount)) + size_t(dtAlign4(int(sizeof(dtLink)) * h.maxLinkCount)) +
+         size_t(dtAlign4(int(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
+         size_t(dtAlign4(int(sizeof(float)) * 3 * h.detailVertCount)) + size_t(dtAlign4(4 * h.detailTriCount)) +
+         size_t(dtAlign4(int(sizeof(dtBVNode)) * h.bvNodeCount)) +
+         size_t(dtAlign4(int(sizeof(dtOffMeshConnection)) * h.offMeshConCount));
+}
+
+}  // namespace
+
+NavAreaFlags NavAreaFlags::FromAreas(const std::vector<int>& areas) {
+  NavAreaFlags f;
+  f.bitOfArea.fill(-1);
+  std::vector<int> sorted;
+  for (int a : areas)
+    if (a >= 0 && a < 32) sorted.push_back(a);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (sorted.size() > 16)
+    Log::Warning("navigation: %zu distinct areas on one mesh; areas past the sixteenth share one mask bit",
+                 sorted.size());
+  for (size_t i = 0; i < sorted.size(); ++i) f.bitOfArea[size_t(sorted[i])] = int8_t(std::min<size_t>(i, 15));
+  return f;
+}
+
+uint16_t NavAreaFlags::FlagsFor(int area) const {
+  if (area < 0 || area >= 32 || bitOfArea[size_t(area)] < 0) return 0;
+  return uint16_t(1u << bitOfArea[size_t(area)]);
+}
+
+uint16_t NavAreaFlags::IncludeFor(uint32_t mask) const {
+  uint16_t include = 0;
+  for (int a = 0; a < 32; ++a)
+    if (mask & (1u << a)) include |= FlagsFor(a);
+  return include;
+}
+
+float NavMeshPath::Length() const {
+  float len = 0;
+  for (size_t i = 1; i < corners.size(); ++i) len += Distance(corners[i - 1], corners[i]);
+  return len;
+}
+
+struct NavMeshData::Impl {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  NavAreaFlags flags;
+  ~Impl() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+  dtQueryFilter Filter(uint32_t mask) const {
+    dtQueryFilter f;
+    f.setIncludeFlags(flags.IncludeFor(mask));
+    f.setExcludeFlags(0);
+    return f;
+  }
+  const dtMeshTile* Tile() const { return mesh ? static_cast<const dtNavMesh*>(mesh)->getTile(0) : nullptr; }
+};
+
+NavMeshData::NavMeshData() : impl_(std::make_unique<Impl>()) {}
+NavMeshData::~NavMeshData() = default;
+
+std::unique_ptr<NavMeshData> NavMeshData::FromBytes(const std::vector<uint8_t>& bytes, std::string* error) {
+  std::unique_ptr<NavMeshData> out(new NavMeshData());
+  if (bytes.empty()) return out;
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string("navigation data: ") + what;
+    return std::unique_ptr<NavMeshData>();
+  };
+  if (bytes.size() < sizeof(dtMeshHeader)) return fail("too short for a tile header");
+  dtMeshHeader header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return fail("not a Detour tile");
+  if (header.vertCount < 0 || header.polyCount < 0 || header.maxLinkCount < 0 || header.detailMeshCount < 0 ||
+      header.detailVertCount < 0 || header.detailTriCount < 0 || header.bvNodeCount < 0 || header.offMeshConCount < 0 ||
+      ExpectedTileSize(header) != bytes.size())
+    return fail("tile size does not match its header");
+
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(bytes.size()), DT_ALLOC_PERM));
+  if (!data) return fail("out of memory");
+  std::memcpy(data, bytes.data(), bytes.size());
+  Impl& im = *out->impl_;
+  im.mesh = dtAllocNavMesh();
+  if (!im.mesh || dtStatusFailed(im.mesh->init(data, int(bytes.size()), DT_TILE_FREE_DATA))) {
+    if (im.mesh) {
+      dtFreeNavMesh(im.mesh);
+      im.mesh = nullptr;
+    }
+    dtFree(data);  // init failed before taking ownership
+    return fail("Detour refused the tile");
+  }
+  im.query = dtAllocNavMeshQuery();
+  if (!im.query || dtStatusFailed(im.query->init(im.mesh, kMaxQueryNodes))) return fail("query init failed");
+  std::vector<int> areas;
+  const dtMeshTile* tile = im.Tile();
+  for (int i = 0; tile && i < tile->header->polyCount; ++i) areas.push_back(tile->polys[i].getArea());
+  im.flags = NavAreaFlags::FromAreas(areas);
+  return out;
+}
+
+bool NavMeshData::empty() const { return polygonCount() == 0; }
+
+int NavMeshData::polygonCount() const {
+  const dtMeshTile* t = impl_->Tile();
+  return t && t->header ? t->header->polyCount : 0;
+}
+
+std::vector<NavMeshData::Polygon> NavMeshData::Polygons() const {
+  std::vector<Polygon> out;
+  const dtMeshTile* t = impl_->Tile();
+  if (!t || !t->header) return out;
+  for (int i = 0; i < t->header->polyCount; ++i) {
+    const dtPoly& p = t->polys[i];
+    if (p.getType() != DT_POLYTYPE_GROUND) continue;
+    Polygon poly;
+    poly.area = p.getArea();
+    for (int j = 0; j < p.vertCount; ++j) poly.vertices.push_back(V(&t->verts[p.verts[j] * 3]));
+    out.push_back(std::move(poly));
+  }
+  return out;
+}
+
+bool NavMeshData::SamplePosition(const Vec3& p, float maxDistance, uint32_t areaMask, NavHit& hit) const {
+  hit = NavHit{};
+  if (!impl_->query || !Finite(p) || !(maxDistance >= 0)) return false;
+  const float r = std::min(maxDistance, 1e6f);
+  const float ext[3] = {r, r, r};
+  dtQueryFilter filter = impl_->Filter(areaMask);
+  dtPolyRef ref = 0;
+  float pt[3];
+  impl_->query->findNearestPoly(&p.x, ext, &filter, &ref, pt);
+  if (!ref) return false;
+  const Vec3 found = V(pt);
+  const float d = Distance(p, found);
+  if (d > r) return false;  // the search box reaches past the sphere in its corners
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  impl_->mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+  hit.position = found;
+  hit.distance = d;
+  hit.mask = 1u << poly->getArea();
+  hit.hit = true;
+  return true;
+}
+
+bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, uint32_t areaMask, const Vec3& extents,
+                                NavMeshPath& path) const {
+  path.ClearCorners();
+  if (!impl_->query || !Finite(from) || !Finite(to)) return false;
+  dtNavMeshQuery& q = *impl_->query;
+  dtQueryFilter filter = impl_->Filter(areaMask);
+  dtPolyRef startRef = 0, endRef = 0;
+  float spos[3], epos[3];
+  q.findNearestPoly(&from.x, &extents.x, &filter, &startRef, spos);
+  q.findNearestPoly(&to.x, &extents.x, &filter, &endRef, epos);
+  if (!startRef || !endRef) return false;
+  dtPolyRef polys[kMaxPathPolys];
+  int n = 0;
+  dtStatus st = q.findPath(startRef, endRef, spos, epos, &filter, polys, &n, kMaxPathPolys);
+  if (dtStatusFailed(st) || n == 0) return false;
+  const bool partial = polys[n - 1] != endRef || (st & DT_PARTIAL_RESULT);
+  if (polys[n - 1] != endRef) q.closestPointOnPoly(polys[n - 1], epos, epos, nullptr);
+  float straight[kMaxPathPolys * 3];
+  int ns = 0;
+  q.findStraightPath(spos, epos, polys, n, straight, nullptr, nullptr, &ns, kMaxPathPolys, 0);
+  for (int i = 0; i < ns; ++i) path.corners.push_back(V(&straight[i * 3]));
+  path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct NavPathFollower::Impl {
+  dtPathCorridor corridor;
+  Impl() { corridor.init(kMaxPathPolys); }
+};
+
+NavPathFollower::NavPathFollower() : impl_(std::make_unique<Impl>()) {}
+NavPathFollower::~NavPathFollower() = default;
+
+bool NavPathFollower::Place(const NavMeshData& mesh, const Vec3& p, const Vec3& extents, uint32_t areaMask) {
+  NavMeshData::Impl& m = mesh.impl();
+  if (!m.query || !Finite(p)) return false;
+  dtQueryFilter filter = m.Filter(areaMask);
+  dtPolyRef ref = 0;
+  float pt[3];
+  m.query->findNearestPoly(&p.x, &extents.x, &filter, &ref, pt);
+  if (!ref) return false;
+  impl_->corridor.reset(ref, pt);
+  placed_ = true;
+  return true;
+}
+
+Vec3 NavPathFollower::position() const { return V(impl_->corridor.getPos()); }
+Vec3 NavPathFollower::target() const { return V(impl_->corridor.getTarget()); }
+
+bool NavPathFollower::SetTarget(const NavMeshData& mesh, const Vec3& target, const Vec3& extents, uint32_t areaMask,
+                                NavMeshPathStatus& status) {
+  NavMeshData::Impl& m = mesh.impl();
+  if (!placed_ || !m.query || !Finite(target)) return false;
+  dtNavMeshQuery& q = *m.query;
+  dtQueryFilter filter = m.Filter(areaMask);
+  dtPolyRef endRef = 0;
+  float epos[3];
+  q.findNearestPoly(&target.x, &extents.x, &filter, &endRef, epos);
+  if (!endRef) return false;
+  dtPathCorridor& c = impl_->corridor;
+  dtPolyRef polys[kMaxPathPolys];
+  int n = 0;
+  dtStatus st = q.findPath(c.getFirstPoly(), endRef, c.getPos(), epos, &filter, polys, &n, kMaxPathPolys);
+  if (dtStatusFailed(st) || n == 0) {
+    status = NavMeshPathStatus::PathInvalid;
+    ClearPath();
+    return true;
+  }
+  const bool partial = polys[n - 1] != endRef || (st & DT_PARTIAL_RESULT);
+  if (polys[n - 1] != endRef) q.closestPointOnPoly(polys[n - 1], epos, epos, nullptr);
+  c.setCorridor(epos, polys, n);
+  status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  return true;
+}
+
+void NavPathFollower::ClearPath() {
+  dtPathCorridor& c = impl_->corridor;
+  float pos[3];
+  dtVcopy(pos, c.getPos());
+  c.reset(c.getFirstPoly(), pos);
+}
+
+Vec3 NavPathFollower::MoveTo(const NavMeshData& mesh, const Vec3& p, uint32_t areaMask) {
+  NavMeshData::Impl& m = mesh.impl();
+  if (placed_ && m.query && Finite(p)) {
+    dtQueryFilter filter = m.Filter(areaMask);
+    impl_->corridor.movePosition(&p.x, m.query, &filter);
+  }
+  return position();
+}
+
+void NavPathFollower::Corners(const NavMeshData& mesh, uint32_t areaMask, int maxCorners, std::vector<Vec3>& out,
+                              bool& reachesEnd) {
+  out.clear();
+  reachesEnd = true;
+  NavMeshData::Impl& m = mesh.impl();
+  if (!placed_ || !m.query || maxCorners <= 0) return;
+  maxCorners = std::min(maxCorners, kMaxPathPolys);
+  const size_t cap = static_cast<size_t>(maxCorners);
+  std::vector<float> verts(cap * 3);
+  std::vector<unsigned char> flags(cap);
+  std::vector<dtPolyRef> refs(cap);
+  dtQueryFilter filter = m.Filter(areaMask);
+  int n = impl_->corridor.findCorners(verts.data(), flags.data(), refs.data(), maxCorners, m.query, &filter);
+  for (int i = 0; i < n; ++i) out.push_back(V(&verts[size_t(i) * 3]));
+  // No corner left means the end itself was pruned for being underfoot.
+  reachesEnd = n == 0 || (flags[size_t(n - 1)] & DT_STRAIGHTPATH_END);
+}
+
+void NavPathFollower::Optimize(const NavMeshData& mesh, const Vec3& next, float range, uint32_t areaMask) {
+  NavMeshData::Impl& m = mesh.impl();
+  if (!placed_ || !m.query) return;
+  dtQueryFilter filter = m.Filter(areaMask);
+  impl_->corridor.optimizePathVisibility(&next.x, range, m.query, &filter);
+}
+
+bool NavPathFollower::IsValid(const NavMeshData& mesh, uint32_t areaMask) {
+  NavMeshData::Impl& m = mesh.impl();
+  if (!placed_ || !m.query) return false;
+  dtQueryFilter filter = m.Filter(areaMask);
+  return impl_->corridor.isValid(16, m.query, &filter);
+}
+
+}  // namespace vesper
