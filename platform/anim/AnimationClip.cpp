@@ -1,0 +1,342 @@
+// Clip files, curve evaluation, poses and clip events.
+#include "platform/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/anim/AnimJson.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+namespace vesper {
+
+float AnimCurve::Evaluate(float time) const {
+  if (keys.empty()) return 0;
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimKey& k) { return t < k.time; });
+  const AnimKey& b = *it;
+  const AnimKey& a = *(it - 1);
+  if (step || b.time <= a.time) return a.value;
+  return Lerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+}
+
+double AnimationClip::LocalTime(double playTime) const {
+  if (length <= 0) return 0;
+  if (wrap == ClipWrap::Loop) {
+    double t = std::fmod(playTime, double(length));
+    return t < 0 ? t + length : t;
+  }
+  return std::clamp(playTime, 0.0, double(length));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+bool ParseProperty(const std::string& text, AnimCurve& c) {
+  static const std::pair<const char*, AnimProperty> kNames[] = {
+      {"localPosition.x", AnimProperty::PositionX},    {"localPosition.y", AnimProperty::PositionY},
+      {"localPosition.z", AnimProperty::PositionZ},    {"localEulerAngles.x", AnimProperty::EulerX},
+      {"localEulerAngles.y", AnimProperty::EulerY},    {"localEulerAngles.z", AnimProperty::EulerZ},
+      {"localScale.x", AnimProperty::ScaleX},          {"localScale.y", AnimProperty::ScaleY},
+      {"localScale.z", AnimProperty::ScaleZ},          {"active", AnimProperty::Active},
+  };
+  for (auto& [name, p] : kNames)
+    if (text == name) return c.property = p, true;
+  size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return false;
+  std::string type = text.substr(0, dot);
+  if (type == "localPosition" || type == "localEulerAngles" || type == "localScale") return false;
+  c.property = AnimProperty::ComponentField;
+  c.component = type;
+  c.field = text.substr(dot + 1);
+  return true;
+}
+
+std::string Stem(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = file.find('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& displayPath, const std::string& text,
+                                                       std::string& error) {
+  auto doc = ParseJson(displayPath, text, error);
+  if (!doc) return nullptr;
+  animjson::Reader r(*doc);
+  const JsonNode& root = doc->root;
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = Stem(displayPath);
+  std::string wrap = "once";
+  if (r.Keys(root, {"name", "length", "wrap", "curves", "events"}, "a clip")) {
+    r.String(root, "name", clip->name);
+    r.Number(root, "length", clip->length, true);
+    r.String(root, "wrap", wrap);
+  }
+  if (r.ok() && clip->length < 0) r.Fail(*root.Find("length"), "\"length\" cannot be negative");
+  if (r.ok()) {
+    if (wrap == "once")
+      clip->wrap = ClipWrap::Once;
+    else if (wrap == "loop")
+      clip->wrap = ClipWrap::Loop;
+    else if (wrap == "clamp")
+      clip->wrap = ClipWrap::Clamp;
+    else
+      r.Fail(*root.Find("wrap"), "\"wrap\": expected \"once\", \"loop\" or \"clamp\", found \"" + wrap + "\"");
+  }
+  if (const JsonNode* curves = r.ok() ? r.List(root, "curves") : nullptr) {
+    for (const JsonNode& cn : curves->items) {
+      if (!r.Keys(cn, {"path", "property", "interpolation", "keys"}, "a curve")) break;
+      AnimCurve c;
+      std::string property, interp = "linear";
+      r.String(cn, "path", c.path);
+      r.String(cn, "property", property, true);
+      r.String(cn, "interpolation", interp);
+      if (!r.ok()) break;
+      if (!ParseProperty(property, c)) {
+        r.Fail(*cn.Find("property"), "unknown property \"" + property +
+                                         "\" (localPosition.x/y/z, localEulerAngles.x/y/z, localScale.x/y/z, "
+                                         "active, or Component.field)");
+        break;
+      }
+      if (interp != "linear" && interp != "step") {
+        r.Fail(*cn.Find("interpolation"), "\"interpolation\": expected \"linear\" or \"step\"");
+        break;
+      }
+      c.step = interp == "step";
+      const JsonNode* keys = r.List(cn, "keys", true);
+      if (!keys) break;
+      if (keys->items.empty()) {
+        r.Fail(*keys, "a curve needs at least one key");
+        break;
+      }
+      for (const JsonNode& kn : keys->items) {
+        AnimKey k;
+        if (kn.IsArray()) {
+          if (kn.items.size() != 2 || !kn.items[0].IsNumber() ||
+              !(kn.items[1].IsNumber() || kn.items[1].kind == JsonNode::Kind::Bool)) {
+            r.Fail(kn, "a key is [time, value] or {\"time\": t, \"value\": v}");
+            break;
+          }
+          k.time = float(kn.items[0].Number());
+          k.value = kn.items[1].kind == JsonNode::Kind::Bool ? (kn.items[1].b ? 1.f : 0.f) : float(kn.items[1].Number());
+        } else if (r.Keys(kn, {"time", "value"}, "a key")) {
+          r.Number(kn, "time", k.time, true);
+          if (const JsonNode* v = kn.Find("value"); v && v->kind == JsonNode::Kind::Bool)
+            k.value = v->b ? 1.f : 0.f;
+          else
+            r.Number(kn, "value", k.value, true);
+        }
+        if (!r.ok()) break;
+        if (!std::isfinite(k.time) || !std::isfinite(k.value)) {
+          r.Fail(kn, "key values must be finite numbers");
+          break;
+        }
+        if (!c.keys.empty() && k.time < c.keys.back().time) {
+          r.Fail(kn, "keys must be in time order");
+          break;
+        }
+        c.keys.push_back(k);
+      }
+      if (!r.ok()) break;
+      clip->curves.push_back(std::move(c));
+    }
+  }
+  if (const JsonNode* events = r.ok() ? r.List(root, "events") : nullptr) {
+    for (const JsonNode& en : events->items) {
+      if (!r.Keys(en, {"time", "op", "arg"}, "an event")) break;
+      ClipEvent e;
+      r.Number(en, "time", e.time, true);
+      r.String(en, "op", e.op, true);
+      if (const JsonNode* a = en.Find("arg")) r.Arg(*a, e.arg);
+      if (!r.ok()) break;
+      if (e.op.empty()) {
+        r.Fail(*en.Find("op"), "\"op\" cannot be empty");
+        break;
+      }
+      if (e.time < 0 || e.time > clip->length) {
+        r.Fail(*en.Find("time"), "an event's time must lie within the clip's length");
+        break;
+      }
+      clip->events.push_back(std::move(e));
+    }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  }
+  if (!r.ok()) {
+    error = r.error();
+    return nullptr;
+  }
+  return clip;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poses
+
+namespace {
+
+const FieldInfo* FieldOf(SceneObject& obj, const std::string& component, const std::string& field, Component** out) {
+  Component* c = obj.GetComponent(component);
+  if (!c || !c->type()) return nullptr;
+  const FieldInfo* f = c->type()->FindField(field);
+  if (!f) return nullptr;
+  FieldKind k = f->shape.kind;
+  if (k != FieldKind::Float && k != FieldKind::Int && k != FieldKind::Bool) return nullptr;
+  *out = c;
+  return f;
+}
+
+}  // namespace
+
+float Pose::Current(const Entry& e) {
+  SceneObject* o = ResolveObject(e.object);
+  if (!o) return 0;
+  const Transform& t = o->transform();
+  switch (e.property) {
+    case AnimProperty::PositionX: return t.localPosition().x;
+    case AnimProperty::PositionY: return t.localPosition().y;
+    case AnimProperty::PositionZ: return t.localPosition().z;
+    case AnimProperty::EulerX: return t.localEulerAngles().x;
+    case AnimProperty::EulerY: return t.localEulerAngles().y;
+    case AnimProperty::EulerZ: return t.localEulerAngles().z;
+    case AnimProperty::ScaleX: return t.localScale().x;
+    case AnimProperty::ScaleY: return t.localScale().y;
+    case AnimProperty::ScaleZ: return t.localScale().z;
+    case AnimProperty::Active: return o->activeSelf() ? 1.f : 0.f;
+    case AnimProperty::ComponentField: {
+      Component* c = nullptr;
+      const FieldInfo* f = FieldOf(*o, e.component, e.field, &c);
+      if (!f) return 0;
+      Value v = f->get(*c);
+      return v.IsBool() ? (v.AsBool() ? 1.f : 0.f) : float(v.AsFloat());
+    }
+  }
+  return 0;
+}
+
+const Pose::Entry* Pose::Find(ObjectId object, AnimProperty p, const std::string& component,
+                              const std::string& field) const {
+  for (const Entry& e : entries_)
+    if (e.object == object && e.property == p && e.component == component && e.field == field) return &e;
+  return nullptr;
+}
+
+Pose::Entry* Pose::FindMutable(const Entry& like) {
+  return const_cast<Entry*>(Find(like.object, like.property, like.component, like.field));
+}
+
+void Pose::Set(const Entry& e) {
+  if (Entry* have = FindMutable(e))
+    have->value = e.value;
+  else
+    entries_.push_back(e);
+}
+
+void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time) {
+  for (const AnimCurve& c : clip.curves) {
+    Transform* t = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
+    if (t) Set(Entry{t->objectId(), c.property, c.component, c.field, c.Evaluate(float(time))});
+  }
+}
+
+void Pose::Blend(const Pose& over, float w) {
+  if (w <= 0) return;
+  for (const Entry& e : over.entries_) {
+    if (Entry* have = FindMutable(e)) {
+      have->value = w >= 1 ? e.value : Lerp(have->value, e.value, w);
+    } else {
+      Entry n = e;
+      if (w < 1) n.value = Lerp(Current(e), e.value, w);
+      entries_.push_back(n);
+    }
+  }
+}
+
+void Pose::Apply() const {
+  std::vector<bool> done(entries_.size(), false);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (done[i]) continue;
+    SceneObject* o = ResolveObject(entries_[i].object);
+    if (!o) continue;
+    Transform& t = o->transform();
+    Vec3 pos = t.localPosition(), scale = t.localScale(), euler{};
+    bool movePos = false, moveEuler = false, moveScale = false, haveEuler = false;
+    int active = -1;
+    for (size_t j = i; j < entries_.size(); ++j) {
+      const Entry& e = entries_[j];
+      if (done[j] || !(e.object == entries_[i].object)) continue;
+      done[j] = true;
+      int p = int(e.property);
+      if (e.property <= AnimProperty::PositionZ) {
+        pos[p - int(AnimProperty::PositionX)] = e.value;
+        movePos = true;
+      } else if (e.property <= AnimProperty::EulerZ) {
+        if (!haveEuler) euler = t.localEulerAngles(), haveEuler = true;
+        euler[p - int(AnimProperty::EulerX)] = e.value;
+        moveEuler = true;
+      } else if (e.property <= AnimProperty::ScaleZ) {
+        scale[p - int(AnimProperty::ScaleX)] = e.value;
+        moveScale = true;
+      } else if (e.property == AnimProperty::Active) {
+        active = e.value >= 0.5f ? 1 : 0;
+      } else {
+        Component* c = nullptr;
+        const FieldInfo* f = FieldOf(*o, e.component, e.field, &c);
+        if (!f) continue;
+        Value v;
+        if (f->shape.kind == FieldKind::Bool)
+          v = Value(e.value >= 0.5f);
+        else if (f->shape.kind == FieldKind::Int)
+          v = Value(int64_t(std::lround(e.value)));
+        else
+          v = Value(double(e.value));
+        std::string err;
+        f->set(*c, v, err);
+      }
+    }
+    if (movePos) t.SetLocalPosition(pos);
+    if (moveEuler) t.SetLocalEulerAngles(euler);
+    if (moveScale) t.SetLocalScale(scale);
+    // Shown last, so an object shown by this pose appears already posed.
+    if (active >= 0 && o->activeSelf() != (active == 1)) o->SetActive(active == 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void FireClipEvents(const AnimationClip& clip, ObjectRef target, double from, double to, bool inclusiveStart) {
+  if (clip.events.empty() || to < from) return;
+  auto fire = [&](const ClipEvent& e) {
+    SceneObject* o = target.Get();
+    if (!o) return false;
+    if (o->SendMessage(e.op, e.arg) == 0) {
+      static std::set<std::pair<std::string, std::string>> reported;
+      if (reported.insert({clip.name, e.op}).second)
+        Log::Warning("animation event \"%s\" of clip \"%s\" on %s: no component has that operation", e.op.c_str(),
+                     clip.name.c_str(), o->name().c_str());
+    }
+    return true;
+  };
+  auto inRange = [&](double t) { return (t > from || (inclusiveStart && t >= from)) && t <= to; };
+  if (!clip.loops() || clip.length <= 0) {
+    for (const ClipEvent& e : clip.events)
+      if (inRange(e.time) && !fire(e)) return;
+    return;
+  }
+  double len = clip.length;
+  long first = long(std::floor(from / len)), last = long(std::floor(to / len));
+  if (last - first > 64) first = last - 64;  // a huge step fires a bounded number of passes
+  for (long pass = first; pass <= last; ++pass)
+    for (const ClipEvent& e : clip.events)
+      if (inRange(double(pass) * len + e.time) && !fire(e)) return;
+}
+
+}  // namespace vesper

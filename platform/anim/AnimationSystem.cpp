@@ -1,0 +1,46 @@
+#include "platform/anim/AnimationSystem.h"
+
+#include <algorithm>
+
+namespace vesper {
+
+void AnimationSystem::Add(ComponentId id, AnimPass pass) {
+  for (Entry& e : entries_)
+    if (e.id == id) return void(e.pass = pass);
+  entries_.push_back({id, pass});
+}
+
+void AnimationSystem::Remove(ComponentId id) {
+  for (Entry& e : entries_)
+    if (e.id == id) e.id = ComponentId{};  // compacted after the pass, never mid-iteration
+  if (!running_)
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id.IsNone(); }),
+                   entries_.end());
+}
+
+size_t AnimationSystem::count() const {
+  return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.id.IsNone(); }));
+}
+
+void AnimationSystem::OnLateFrame() {
+  const TimeState& t = world_.time();
+  running_ = true;
+  for (int pass = 0; pass <= int(AnimPass::Shakes); ++pass) {
+    // By index: evaluation may add entries (a timeline starting another) or remove them.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (int(entries_[i].pass) != pass) continue;
+      Component* c = ResolveComponent(entries_[i].id);
+      if (!c) {
+        entries_[i].id = ComponentId{};
+        continue;
+      }
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* a = dynamic_cast<LateAnimated*>(c)) a->LateAnimate(t.deltaTime, t.unscaledDeltaTime);
+    }
+  }
+  running_ = false;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id.IsNone(); }),
+                 entries_.end());
+}
+
+}  // namespace vesper

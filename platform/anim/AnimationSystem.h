@@ -1,0 +1,46 @@
+// The animation service: after the per-frame hooks it advances everything that moves objects
+// on its own clock, in a fixed order of passes, so what game code sets in a frame (parameters,
+// a restarted tween, a skipped timeline) shows in that same frame.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/World.h"
+
+namespace vesper {
+
+/// Passes run in this order each frame. Timelines come after animators so a timeline's
+/// animation track wins over the animator on the same object; shakes go last so they sit on top
+/// of any animated camera.
+enum class AnimPass { Animators = 0, Timelines = 1, Tweens = 2, Shakes = 3 };
+
+/// A component the animation service advances. Register it while it is enabled and shown.
+class LateAnimated {
+ public:
+  virtual ~LateAnimated() = default;
+  /// `dt` is scaled frame time, `unscaledDt` real frame time.
+  virtual void LateAnimate(float dt, float unscaledDt) = 0;
+};
+
+class AnimationSystem : public EngineSystem {
+ public:
+  explicit AnimationSystem(World& world) : world_(world) {}
+  int Order() const override { return 100; }  // after navigation agents have moved
+  void OnLateFrame() override;
+
+  void Add(ComponentId id, AnimPass pass);
+  void Remove(ComponentId id);
+  size_t count() const;
+
+ private:
+  struct Entry {
+    ComponentId id;
+    AnimPass pass;
+  };
+  World& world_;
+  std::vector<Entry> entries_;
+  bool running_ = false;
+};
+
+}  // namespace vesper

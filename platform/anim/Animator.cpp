@@ -1,0 +1,353 @@
+// State machine evaluation, cross-fades, 1D blends and layer blending of the animator.
+#include "platform/anim/Animator.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace vesper {
+
+namespace {
+
+const char* TypeName(AnimParamType t) {
+  switch (t) {
+    case AnimParamType::Float: return "float";
+    case AnimParamType::Int: return "int";
+    case AnimParamType::Bool: return "bool";
+    case AnimParamType::Trigger: return "trigger";
+  }
+  return "?";
+}
+
+// The two neighbouring motions of a 1D blend around `v` and how far it lies from a to b.
+void BlendPick(const AnimState& s, float v, size_t& a, size_t& b, float& f) {
+  a = b = 0;
+  f = 0;
+  if (v <= s.blend.front().threshold) return;
+  if (v >= s.blend.back().threshold) {
+    a = b = s.blend.size() - 1;
+    return;
+  }
+  for (size_t i = 0; i + 1 < s.blend.size(); ++i) {
+    if (v < s.blend[i + 1].threshold) {
+      a = i;
+      b = i + 1;
+      f = (v - s.blend[i].threshold) / (s.blend[i + 1].threshold - s.blend[i].threshold);
+      return;
+    }
+  }
+}
+
+double LengthOf(const AnimationClip* c) { return c && c->length > 1e-4f ? double(c->length) : 1.0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+bool Animator::Ensure() {
+  if (ctrl_ && loadedPath_ == controller.path()) return true;
+  if (controller.empty()) {
+    ctrl_.reset();
+    layers_.clear();
+    params_.clear();
+    loadedPath_.clear();
+    return false;
+  }
+  if (loadedPath_ == controller.path() && !ctrl_) return false;  // failed before; reported once
+  loadedPath_ = controller.path();
+  ctrl_ = controller.Shared();
+  layers_.clear();
+  params_.clear();
+  if (!ctrl_) return false;
+  for (const AnimParam& p : ctrl_->parameters) params_.push_back(p.defaultValue);
+  for (const AnimLayer& l : ctrl_->layers) {
+    LayerRun run;
+    run.weight = l.weight;
+    run.cur.state = l.defaultState;
+    layers_.push_back(run);
+  }
+  return true;
+}
+
+void Animator::OnCreate() { Ensure(); }
+
+void Animator::OnEnable() { world().System<AnimationSystem>().Add(componentId(), AnimPass::Animators); }
+
+void Animator::OnDisable() {
+  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
+}
+
+void Animator::LateAnimate(float dt, float unscaledDt) { Update(unscaledTime ? unscaledDt : dt); }
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+int Animator::Param(const std::string& name, const char* want) const {
+  const_cast<Animator*>(this)->Ensure();
+  int i = ctrl_ ? ctrl_->FindParam(name) : -1;
+  if (i < 0) {
+    if (warned_.insert(name).second)
+      Log::Warning("Animator on %s: no parameter \"%s\"", object().name().c_str(), name.c_str());
+    return -1;
+  }
+  AnimParamType t = ctrl_->parameters[size_t(i)].type;
+  std::string w = want;
+  bool fits = w == TypeName(t) || (w == "bool" && t == AnimParamType::Trigger);
+  if (!fits) {
+    if (warned_.insert(name + "/" + w).second)
+      Log::Warning("Animator on %s: parameter \"%s\" is a %s, not a %s", object().name().c_str(), name.c_str(),
+                   TypeName(t), want);
+    return -1;
+  }
+  return i;
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+  if (int i = Param(name, "float"); i >= 0) params_[size_t(i)] = value;
+}
+void Animator::SetInteger(const std::string& name, int value) {
+  if (int i = Param(name, "int"); i >= 0) params_[size_t(i)] = float(value);
+}
+void Animator::SetBool(const std::string& name, bool value) {
+  if (int i = Param(name, "bool"); i >= 0) params_[size_t(i)] = value ? 1.f : 0.f;
+}
+void Animator::SetTrigger(const std::string& name) {
+  if (int i = Param(name, "trigger"); i >= 0) params_[size_t(i)] = 1;
+}
+void Animator::ResetTrigger(const std::string& name) {
+  if (int i = Param(name, "trigger"); i >= 0) params_[size_t(i)] = 0;
+}
+float Animator::GetFloat(const std::string& name) const {
+  int i = Param(name, "float");
+  return i >= 0 ? params_[size_t(i)] : 0.f;
+}
+int Animator::GetInteger(const std::string& name) const {
+  int i = Param(name, "int");
+  return i >= 0 ? int(params_[size_t(i)]) : 0;
+}
+bool Animator::GetBool(const std::string& name) const {
+  int i = Param(name, "bool");
+  return i >= 0 && params_[size_t(i)] >= 0.5f;
+}
+bool Animator::HasParameter(const std::string& name) const {
+  const_cast<Animator*>(this)->Ensure();
+  return ctrl_ && ctrl_->FindParam(name) >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers and states
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  Ensure();
+  if (layer < 0 || layer >= layerCount()) {
+    Log::Warning("Animator on %s: no layer %d", object().name().c_str(), layer);
+    return;
+  }
+  layers_[size_t(layer)].weight = Clamp01(weight);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  const_cast<Animator*>(this)->Ensure();
+  if (layer < 0 || layer >= layerCount()) return 0;
+  return layer == 0 ? 1.f : layers_[size_t(layer)].weight;
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  if (!Ensure()) return;
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    if (layer >= 0 && int(l) != layer) continue;
+    int s = ctrl_->layers[l].FindState(state);
+    if (s < 0) continue;
+    layers_[l].fading = false;
+    layers_[l].entered = true;
+    Enter(l, layers_[l].cur, s, normalizedTime);
+    return;
+  }
+  Log::Warning("Animator on %s: no state \"%s\"", object().name().c_str(), state.c_str());
+}
+
+bool Animator::IsInState(const std::string& state, int layer) const { return CurrentStateName(layer) == state; }
+
+std::string Animator::CurrentStateName(int layer) const {
+  const_cast<Animator*>(this)->Ensure();
+  if (!ctrl_ || layer < 0 || layer >= layerCount()) return {};
+  int s = layers_[size_t(layer)].cur.state;
+  return s >= 0 ? ctrl_->layers[size_t(layer)].states[size_t(s)].name : std::string();
+}
+
+std::string Animator::NextStateName(int layer) const {
+  if (!ctrl_ || layer < 0 || layer >= layerCount() || !layers_[size_t(layer)].fading) return {};
+  return ctrl_->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].next.state)].name;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[size_t(layer)].fading;
+}
+
+float Animator::NormalizedTime(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return 0;
+  return float(layers_[size_t(layer)].cur.norm);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+const AnimationClip* Animator::DominantClip(const AnimState& s, double* length) const {
+  const AnimationClip* clip = nullptr;
+  if (s.blendParam >= 0) {
+    size_t a, b;
+    float f;
+    BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
+    clip = s.blend[f < 0.5f ? a : b].clip.Get();
+  } else {
+    clip = s.clip.Get();
+  }
+  if (length) *length = LengthOf(clip);
+  return clip;
+}
+
+double Animator::StateLength(const AnimState& s) const {
+  if (s.blendParam < 0) return LengthOf(s.clip.Get());
+  size_t a, b;
+  float f;
+  BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
+  return Lerp(float(LengthOf(s.blend[a].clip.Get())), float(LengthOf(s.blend[b].clip.Get())), f);
+}
+
+void Animator::FireEvents(const AnimState& s, double fromNorm, double toNorm, bool inclusive) {
+  double len = 1;
+  const AnimationClip* clip = DominantClip(s, &len);
+  if (clip) FireClipEvents(*clip, object().ref(), fromNorm * len, toNorm * len, inclusive);
+}
+
+void Animator::Enter(size_t layer, StateRun& run, int state, float normalizedTime) {
+  (void)layer;
+  run.state = state;
+  run.norm = run.prevNorm = normalizedTime;
+  FireEvents(ctrl_->layers[layer].states[size_t(state)], run.norm, run.norm, true);
+}
+
+void Animator::Advance(const AnimState& s, StateRun& run, double dt) {
+  run.prevNorm = run.norm;
+  run.norm += dt * speed * s.speed / StateLength(s);
+  if (run.norm > run.prevNorm) FireEvents(s, run.prevNorm, run.norm, false);
+}
+
+bool Animator::Holds(const AnimTransition& t) const {
+  for (const AnimCondition& c : t.conditions) {
+    float v = params_[size_t(c.param)];
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::Greater: ok = v > c.threshold; break;
+      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::Equals: ok = v == c.threshold; break;
+      case ConditionMode::NotEquals: ok = v != c.threshold; break;
+      case ConditionMode::True:
+      case ConditionMode::Trigger: ok = v >= 0.5f; break;
+      case ConditionMode::False: ok = v < 0.5f; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Animator::ExitReached(const AnimTransition& t, const AnimState& s, const StateRun& run) const {
+  if (t.exitTime < 0) return true;
+  const AnimationClip* clip = DominantClip(s, nullptr);
+  bool looping = clip && clip->loops();
+  if (looping && t.exitTime < 1) {
+    // A looping state offers the exit once per pass, as its time crosses the point.
+    return std::floor(run.prevNorm - t.exitTime) < std::floor(run.norm - t.exitTime);
+  }
+  return run.norm >= t.exitTime;
+}
+
+void Animator::Fire(size_t layer, const AnimTransition& t) {
+  for (const AnimCondition& c : t.conditions)
+    if (ctrl_->parameters[size_t(c.param)].type == AnimParamType::Trigger) params_[size_t(c.param)] = 0;
+  LayerRun& l = layers_[layer];
+  if (t.duration <= 0) {
+    Enter(layer, l.cur, t.to, t.offset);
+    return;
+  }
+  Enter(layer, l.next, t.to, t.offset);
+  l.fading = true;
+  l.fadeTime = 0;
+  l.fadeDuration = t.duration;
+}
+
+void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
+  SceneObject& self = object();
+  if (s.blendParam < 0) {
+    if (const AnimationClip* c = s.clip.Get()) out.Sample(*c, self, c->LocalTime(run.norm * LengthOf(c)));
+    return;
+  }
+  size_t a, b;
+  float f;
+  BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
+  const AnimationClip* ca = s.blend[a].clip.Get();
+  const AnimationClip* cb = s.blend[b].clip.Get();
+  if (ca) out.Sample(*ca, self, ca->LocalTime(run.norm * LengthOf(ca)));
+  if (cb && b != a) {
+    Pose other;
+    other.Sample(*cb, self, cb->LocalTime(run.norm * LengthOf(cb)));
+    out.Blend(other, f);
+  }
+}
+
+void Animator::Update(float dt) {
+  if (!Ensure()) return;
+  ObjectRef self = object().ref();
+  Pose result;
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const AnimLayer& layer = ctrl_->layers[li];
+    LayerRun& l = layers_[li];
+    if (!l.entered) {
+      l.entered = true;
+      Enter(li, l.cur, l.cur.state, 0);
+    } else {
+      Advance(layer.states[size_t(l.cur.state)], l.cur, dt);
+      if (l.fading) {
+        Advance(layer.states[size_t(l.next.state)], l.next, dt);
+        l.fadeTime += dt * speed;
+        if (l.fadeTime >= l.fadeDuration) {
+          l.cur = l.next;
+          l.fading = false;
+        }
+      }
+    }
+    if (!self.Get() || !isActiveAndEnabled()) return;  // an event took the object away
+    if (!l.fading) {
+      const AnimState& cur = layer.states[size_t(l.cur.state)];
+      const AnimTransition* chosen = nullptr;
+      for (const AnimTransition& t : layer.anyState)
+        if ((t.to != l.cur.state || t.canTransitionToSelf) && Holds(t) && ExitReached(t, cur, l.cur)) {
+          chosen = &t;
+          break;
+        }
+      if (!chosen)
+        for (const AnimTransition& t : cur.transitions)
+          if (Holds(t) && ExitReached(t, cur, l.cur)) {
+            chosen = &t;
+            break;
+          }
+      if (chosen) Fire(li, *chosen);
+      if (!self.Get() || !isActiveAndEnabled()) return;
+    }
+    float w = li == 0 ? 1.f : l.weight;
+    if (w <= 0) continue;
+    Pose pose;
+    SamplePose(layer.states[size_t(l.cur.state)], l.cur, pose);
+    if (l.fading) {
+      Pose next;
+      SamplePose(layer.states[size_t(l.next.state)], l.next, next);
+      pose.Blend(next, Clamp01(l.fadeTime / l.fadeDuration));
+    }
+    result.Blend(pose, w);
+  }
+  result.Apply();
+}
+
+}  // namespace vesper
