@@ -1,0 +1,127 @@
+#include "platform/audio/SoundSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+
+namespace vesper {
+
+AudioSystem* SoundSource::System() const { return &world().System<AudioSystem>(); }
+
+AudioSystem::VoiceParams SoundSource::Params(float volumeScale, bool looping) const {
+  AudioSystem::VoiceParams p;
+  p.volume = Clamp01(volume) * volumeScale;
+  p.pitch = pitch;
+  p.loop = looping;
+  p.paused = paused_ || background_;
+  return p;
+}
+
+void SoundSource::Play() {
+  if (!isActiveAndEnabled()) return;
+  AudioSystem* sys = System();
+  if (voice_) sys->Stop(voice_);
+  voice_ = 0;
+  playing_ = clip.Shared();
+  time_ = 0;
+  paused_ = false;
+  if (playing_) voice_ = sys->Start(playing_, 0, Params(1, loop));
+}
+
+void SoundSource::PlayOneShot(const Asset<SoundClip>& oneShot) { PlayOneShot(oneShot, 1); }
+
+void SoundSource::PlayOneShot(const Asset<SoundClip>& oneShot, float volumeScale) {
+  if (!isActiveAndEnabled()) return;
+  std::shared_ptr<const SoundClip> c = oneShot.Shared();
+  if (!c) return;
+  OneShot s;
+  s.clip = c;
+  s.volumeScale = std::max(0.0f, volumeScale);
+  s.voice = System()->Start(c, 0, Params(s.volumeScale, false));
+  oneShots_.push_back(std::move(s));
+}
+
+void SoundSource::Stop() {
+  if (AudioSystem* sys = world().FindSystem<AudioSystem>()) {
+    if (voice_) sys->Stop(voice_);
+    for (const OneShot& s : oneShots_) sys->Stop(s.voice);
+  }
+  voice_ = 0;
+  playing_.reset();
+  oneShots_.clear();
+  time_ = 0;
+  paused_ = false;
+}
+
+void SoundSource::Pause() {
+  paused_ = true;
+  PushParams();
+}
+
+void SoundSource::UnPause() {
+  paused_ = false;
+  PushParams();
+}
+
+bool SoundSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_.empty()); }
+
+void SoundSource::time(float seconds) {
+  if (!playing_) {
+    time_ = 0;
+    return;
+  }
+  time_ = std::clamp(double(seconds), 0.0, double(playing_->length()));
+  if (voice_) System()->Seek(voice_, time_);
+}
+
+void SoundSource::OnEnable() {
+  if (playOnAwake && !clip.empty()) Play();
+}
+
+// A disabled or hidden source falls silent and forgets its position, as switching off a
+// speaker would; enabling it again starts over (with playOnAwake).
+void SoundSource::OnDisable() { Stop(); }
+
+void SoundSource::OnAppBackground(bool background) {
+  background_ = background;
+  PushParams();
+}
+
+void SoundSource::PushParams() {
+  AudioSystem* sys = world().FindSystem<AudioSystem>();
+  if (!sys) return;
+  if (voice_) sys->Update(voice_, Params(1, loop));
+  for (const OneShot& s : oneShots_) sys->Update(s.voice, Params(s.volumeScale, false));
+}
+
+void SoundSource::OnFrame() {
+  if (!playing_ && oneShots_.empty()) return;
+  double dt = world().time().unscaledDeltaTime;
+  bool running = !paused_ && !background_ && !AudioSystem::IsPaused();
+  double step = running ? dt * std::max(0.0f, pitch) : 0;
+  AudioSystem* sys = System();
+  if (playing_) {
+    time_ += step;
+    double len = playing_->length();
+    if (time_ >= len) {
+      if (loop && len > 0) {
+        time_ = std::fmod(time_, len);
+      } else {
+        if (voice_) sys->Stop(voice_);
+        voice_ = 0;
+        playing_.reset();
+        time_ = 0;
+      }
+    }
+  }
+  for (OneShot& s : oneShots_) s.time += step;
+  std::erase_if(oneShots_, [sys](const OneShot& s) {
+    bool done = s.time >= s.clip->length();
+    if (done) sys->Stop(s.voice);
+    return done;
+  });
+  PushParams();
+}
+
+}  // namespace vesper

@@ -1,0 +1,68 @@
+// A sound source on a scene object: one clip it plays (and can loop, pause, seek), plus any
+// number of one-shot clips laid over it. Its clock runs on unscaled frame time, so sounds keep
+// their speed while the game is slowed, and holds while the global pause is set.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundClip.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Playable.h"
+
+namespace vesper {
+
+class SoundSource : public Component, public Playable {
+ public:
+  Asset<SoundClip> clip;
+  float volume = 1;  ///< 0..1; read every frame, so fades written by game code are heard
+  float pitch = 1;   ///< playback speed; 0 or less holds the position
+  bool loop = false;
+  bool playOnAwake = true;  ///< plays `clip` each time the source is enabled
+  float spatialBlend = 0;   ///< 0 flat .. 1 fully 3D; kept for the window, not applied by the mixer
+
+  /// Plays `clip` from the start (restarting it if it is playing). One-shots go on.
+  void Play();
+  /// Plays `oneShot` once over whatever is playing, at `volume` × `volumeScale`.
+  void PlayOneShot(const Asset<SoundClip>& oneShot);
+  void PlayOneShot(const Asset<SoundClip>& oneShot, float volumeScale);
+  /// Stops the clip and every one-shot.
+  void Stop();
+  void Pause();
+  void UnPause();
+  /// The clip or a one-shot is sounding (or held only by the global pause). False while paused.
+  bool isPlaying() const;
+  bool IsPlaying() const override { return isPlaying(); }
+  /// Seconds into `clip`.
+  float time() const { return float(time_); }
+  void time(float seconds);
+  bool isPaused() const { return paused_; }
+  int oneShotCount() const { return int(oneShots_.size()); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+  void OnAppBackground(bool background) override;
+
+ private:
+  struct OneShot {
+    std::shared_ptr<const SoundClip> clip;
+    double time = 0;
+    float volumeScale = 1;
+    AudioSystem::VoiceId voice = 0;
+  };
+  AudioSystem::VoiceParams Params(float volumeScale, bool looping) const;
+  AudioSystem* System() const;
+  void PushParams();
+
+  std::shared_ptr<const SoundClip> playing_;  // the clip Play() started; null when stopped
+  double time_ = 0;
+  bool paused_ = false;
+  bool background_ = false;
+  AudioSystem::VoiceId voice_ = 0;
+  std::vector<OneShot> oneShots_;
+};
+
+}  // namespace vesper

@@ -1,0 +1,310 @@
+// The `.sfx.json` synthesiser: layers of noise and tones, each with an envelope, optional
+// low-pass filter and modulation, rendered once per repetition of the pattern. It gives the game
+// its footsteps, breathing, stingers and drones without outside recordings.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SoundClip.h"
+#include "platform/core/Random.h"
+
+namespace vesper {
+
+namespace {
+
+using json = nlohmann::json;
+constexpr double kMaxSeconds = 120;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Reads optional fields of a JSON object with range checks; the first problem is kept with the
+// path of the field so the author can find it.
+class Reader {
+ public:
+  Reader(const json& obj, std::string path, std::string& error) : obj_(obj), path_(std::move(path)), error_(error) {}
+
+  bool ok() const { return error_.empty(); }
+
+  double Num(const char* key, double def, double lo, double hi) {
+    auto it = obj_.find(key);
+    if (it == obj_.end() || !ok()) return def;
+    if (!it->is_number()) return Fail(key, "expected a number"), def;
+    double v = it->get<double>();
+    if (!(v >= lo && v <= hi)) return Fail(key, "must be in [" + Fmt(lo) + ", " + Fmt(hi) + "]"), def;
+    return v;
+  }
+  std::string Str(const char* key, const std::string& def, std::initializer_list<const char*> allowed) {
+    auto it = obj_.find(key);
+    if (it == obj_.end() || !ok()) return def;
+    if (!it->is_string()) return Fail(key, "expected a string"), def;
+    std::string v = it->get<std::string>();
+    std::string list;
+    for (const char* a : allowed) {
+      if (v == a) return v;
+      list += (list.empty() ? "" : ", ") + std::string(a);
+    }
+    Fail(key, "unknown value \"" + v + "\" (expected " + list + ")");
+    return def;
+  }
+  const json* Obj(const char* key) {
+    auto it = obj_.find(key);
+    if (it == obj_.end() || !ok()) return nullptr;
+    if (!it->is_object()) return Fail(key, "expected an object"), nullptr;
+    return &*it;
+  }
+  std::string Path(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+  void Fail(const char* key, const std::string& what) {
+    if (ok()) error_ = Path(key) + ": " + what;
+  }
+
+ private:
+  static std::string Fmt(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+  }
+  const json& obj_;
+  std::string path_;
+  std::string& error_;
+};
+
+struct Envelope {
+  double attack = 0.005, decay = 0, sustain = 1, release = 0.005;
+  // Gain at time t of a layer lasting `len` seconds. Stages that do not fit shrink in proportion.
+  double At(double t, double len) const {
+    double a = attack, d = decay, r = release;
+    double total = a + d + r;
+    if (total > len && total > 0) {
+      double k = len / total;
+      a *= k, d *= k, r *= k;
+    }
+    if (t < 0 || t >= len) return 0;
+    if (t < a) return t / a;
+    if (t < a + d) return 1 + (sustain - 1) * ((t - a) / d);
+    if (t > len - r) return sustain * ((len - t) / r);
+    return sustain;
+  }
+};
+
+struct Layer {
+  std::string type;   // noise | tone
+  std::string color;  // white | pink | brown
+  std::string wave;   // sine | square | saw | triangle
+  double gain = 0.5, start = 0, length = -1;
+  double frequency = 440, frequencyEnd = -1;
+  bool exponentialSweep = false;
+  double vibratoRate = 0, vibratoDepth = 0;  // Hz of wobble, Hz of depth
+  double tremoloRate = 0, tremoloDepth = 0;  // Hz, 0..1
+  double cutoff = 0, cutoffEnd = -1;         // low-pass, Hz (0: none)
+  double pan = 0;                            // -1 left .. 1 right (stereo clips)
+  Envelope env;
+};
+
+bool ReadLayer(const json& j, const std::string& path, Layer& l, std::string& error) {
+  if (!j.is_object()) {
+    error = path + ": expected an object";
+    return false;
+  }
+  if (!j.contains("type")) {
+    error = path + ".type: missing (noise or tone)";
+    return false;
+  }
+  Reader r(j, path, error);
+  l.type = r.Str("type", "", {"noise", "tone"});
+  l.gain = r.Num("gain", l.gain, 0, 4);
+  l.start = r.Num("start", 0, 0, kMaxSeconds);
+  l.length = r.Num("length", -1, 0, kMaxSeconds);
+  l.pan = r.Num("pan", 0, -1, 1);
+  if (l.type == "noise") {
+    l.color = r.Str("color", "white", {"white", "pink", "brown"});
+  } else {
+    l.wave = r.Str("wave", "sine", {"sine", "square", "saw", "triangle"});
+    l.frequency = r.Num("frequency", l.frequency, 1, 20000);
+    l.frequencyEnd = r.Num("frequencyEnd", -1, 1, 20000);
+    l.exponentialSweep = r.Str("sweep", "linear", {"linear", "exponential"}) == "exponential";
+    if (const json* v = r.Obj("vibrato")) {
+      Reader vr(*v, r.Path("vibrato"), error);
+      l.vibratoRate = vr.Num("rate", 0, 0, 1000);
+      l.vibratoDepth = vr.Num("depth", 0, 0, 10000);
+    }
+  }
+  if (const json* t = r.Obj("tremolo")) {
+    Reader tr(*t, r.Path("tremolo"), error);
+    l.tremoloRate = tr.Num("rate", 0, 0, 1000);
+    l.tremoloDepth = tr.Num("depth", 0, 0, 1);
+  }
+  if (const json* f = r.Obj("lowpass")) {
+    Reader fr(*f, r.Path("lowpass"), error);
+    l.cutoff = fr.Num("cutoff", 0, 1, 22000);
+    l.cutoffEnd = fr.Num("cutoffEnd", -1, 1, 22000);
+  }
+  if (const json* e = r.Obj("envelope")) {
+    Reader er(*e, r.Path("envelope"), error);
+    l.env.attack = er.Num("attack", l.env.attack, 0, kMaxSeconds);
+    l.env.decay = er.Num("decay", l.env.decay, 0, kMaxSeconds);
+    l.env.sustain = er.Num("sustain", l.env.sustain, 0, 1);
+    l.env.release = er.Num("release", l.env.release, 0, kMaxSeconds);
+  }
+  return r.ok();
+}
+
+double Wave(const std::string& wave, double phase) {  // phase in [0, 1)
+  if (wave == "square") return phase < 0.5 ? 1 : -1;
+  if (wave == "saw") return 2 * phase - 1;
+  if (wave == "triangle") return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+  return std::sin(kTwoPi * phase);
+}
+
+// Adds one rendering of `l` to `mix` (interleaved, `channels`) starting at frame `at`.
+void RenderLayer(const Layer& l, double passLength, int channels, size_t at, double gain, uint64_t seed,
+                 std::vector<float>& mix) {
+  const double sr = SoundClip::kSampleRate;
+  double len = l.length >= 0 ? l.length : passLength - l.start;
+  if (len <= 0) return;
+  size_t first = at + size_t(l.start * sr);
+  size_t count = size_t(len * sr);
+  Random rng(seed);
+  double phase = 0, lp = 0;
+  double pink[3] = {0, 0, 0};
+  double brown = 0;
+  double fEnd = l.frequencyEnd > 0 ? l.frequencyEnd : l.frequency;
+  double cEnd = l.cutoffEnd > 0 ? l.cutoffEnd : l.cutoff;
+  double leftGain = std::min(1.0, 1 - l.pan);
+  double rightGain = std::min(1.0, 1 + l.pan);
+  for (size_t i = 0; i < count; ++i) {
+    size_t frame = first + i;
+    if (frame * size_t(channels) >= mix.size()) break;
+    double t = double(i) / sr;
+    double u = count > 1 ? double(i) / double(count - 1) : 0;  // 0..1 through the layer
+    double s;
+    if (l.type == "noise") {
+      double w = rng.Range(-1.0f, 1.0f);
+      if (l.color == "white") {
+        s = w;
+      } else if (l.color == "brown") {
+        brown = (brown + 0.02 * w) / 1.02;  // leaky integrator keeps it from drifting off
+        s = brown * 3.5;
+      } else {
+        // Pink: three one-pole bands at spread-out corners, summed roughly flat per octave.
+        pink[0] = 0.99765 * pink[0] + w * 0.0990460;
+        pink[1] = 0.96300 * pink[1] + w * 0.2965164;
+        pink[2] = 0.57000 * pink[2] + w * 1.0526913;
+        s = (pink[0] + pink[1] + pink[2] + w * 0.1848) * 0.25;
+      }
+    } else {
+      double f =
+          l.exponentialSweep ? l.frequency * std::pow(fEnd / l.frequency, u) : l.frequency + (fEnd - l.frequency) * u;
+      if (l.vibratoRate > 0) f += l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t);
+      s = Wave(l.wave, phase);
+      phase += std::max(0.0, f) / sr;
+      phase -= std::floor(phase);
+    }
+    if (l.cutoff > 0) {
+      double c = l.cutoff + (cEnd - l.cutoff) * u;
+      double alpha = 1 - std::exp(-kTwoPi * c / sr);
+      lp += alpha * (s - lp);
+      s = lp;
+    }
+    if (l.tremoloRate > 0) s *= 1 - l.tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * l.tremoloRate * t));
+    s *= l.env.At(t, len) * l.gain * gain;
+    if (channels == 2) {
+      mix[frame * 2] += float(s * leftGain);
+      mix[frame * 2 + 1] += float(s * rightGain);
+    } else {
+      mix[frame] += float(s);
+    }
+  }
+}
+
+}  // namespace
+
+bool SynthesizeClip(const std::string& jsonText, SoundClip& out, std::string& error) {
+  json j;
+  try {
+    j = json::parse(jsonText, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    error = e.what();  // carries the line and column
+    return false;
+  }
+  if (!j.is_object()) {
+    error = "expected a JSON object";
+    return false;
+  }
+  error.clear();
+  if (!j.contains("duration")) {
+    error = "duration: missing (seconds of one pass)";
+    return false;
+  }
+  Reader r(j, "", error);
+  double duration = r.Num("duration", 0, 0.001, kMaxSeconds);
+  int channels = int(r.Num("channels", 1, 1, 2));
+  double gain = r.Num("gain", 1, 0, 4);
+  double normalize = r.Num("normalize", 0, 0, 1);
+  uint64_t seed = uint64_t(r.Num("seed", 1, 0, 4294967295.0));
+  double crossfade = r.Num("loopCrossfade", 0, 0, 10);
+  int repeatCount = 1;
+  double interval = duration, jitter = 0, gainJitter = 0;
+  if (const json* rep = r.Obj("repeat")) {
+    Reader rr(*rep, "repeat", error);
+    repeatCount = int(rr.Num("count", 1, 1, 1000));
+    interval = rr.Num("interval", duration, 0, kMaxSeconds);
+    jitter = rr.Num("jitter", 0, 0, 1);
+    gainJitter = rr.Num("gainJitter", 0, 0, 1);
+  }
+  if (!r.ok()) return false;
+  auto lit = j.find("layers");
+  if (lit == j.end() || !lit->is_array() || lit->empty()) {
+    error = "layers: expected a non-empty list of layers";
+    return false;
+  }
+  std::vector<Layer> layers;
+  for (size_t i = 0; i < lit->size(); ++i) {
+    Layer l;
+    if (!ReadLayer((*lit)[i], "layers[" + std::to_string(i) + "]", l, error)) return false;
+    layers.push_back(l);
+  }
+  double total = interval * (repeatCount - 1) + duration;
+  if (total > kMaxSeconds) {
+    char b[96];
+    std::snprintf(b, sizeof b, "the pattern lasts %.1f s; at most %.0f s is allowed", total, kMaxSeconds);
+    error = b;
+    return false;
+  }
+  // For a seamless loop the layers run `crossfade` seconds past the end, and that overhang is
+  // faded into the start: the last sample then leads straight into the first.
+  size_t totalFrames = size_t(total * SoundClip::kSampleRate);
+  size_t fadeFrames = std::min(totalFrames, size_t(crossfade * SoundClip::kSampleRate));
+  std::vector<float> mix((totalFrames + fadeFrames) * size_t(channels), 0.0f);
+  Random rng(seed);
+  for (int p = 0; p < repeatCount; ++p) {
+    // Jitter only delays a pass, and the last pass is cut at the clip's end rather than
+    // lengthening it, so the described length is the clip's length.
+    double offset = interval * p + (jitter > 0 && p > 0 ? rng.Range(0.0f, float(jitter)) : 0.0);
+    double passGain = gain * (1 - (gainJitter > 0 ? rng.Range(0.0f, float(gainJitter)) : 0.0f));
+    size_t at = size_t(offset * SoundClip::kSampleRate);
+    for (size_t li = 0; li < layers.size(); ++li)
+      RenderLayer(layers[li], duration + crossfade, channels, at, passGain, seed * 7919 + uint64_t(p) * 131 + li, mix);
+  }
+  if (fadeFrames > 0) {
+    size_t ch = size_t(channels);
+    for (size_t i = 0; i < fadeFrames; ++i) {
+      float w = float(i) / float(fadeFrames);
+      for (size_t c = 0; c < ch; ++c) {
+        float& head = mix[i * ch + c];
+        head = head * w + mix[(totalFrames + i) * ch + c] * (1 - w);
+      }
+    }
+    mix.resize(totalFrames * ch);
+  }
+  float peak = 0;
+  for (float s : mix) peak = std::max(peak, std::fabs(s));
+  float scale = normalize > 0 && peak > 0 ? float(normalize) / peak : 1.0f;
+  for (float& s : mix) s = std::clamp(s * scale, -1.0f, 1.0f);
+  out.channels = channels;
+  out.samples = std::move(mix);
+  return true;
+}
+
+}  // namespace vesper
