@@ -1,5 +1,143 @@
 #include "platform/render/RenderModule.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Asset.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessProfile.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
 namespace vesper {
-void RegisterRenderModule() {}
+
+namespace {
+bool ReadText(const std::string& fullPath, std::string& text, std::string& error) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + fullPath;
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+void RegisterLoaders() {
+  AssetCache::RegisterLoader<Material>(
+      [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<Material> {
+        std::string text;
+        auto m = std::make_shared<Material>();
+        m->name = assetPath;
+        if (!ReadText(fullPath, text, error) || !Material::FromJson(text, *m, error)) return nullptr;
+        return m;
+      });
+  AssetCache::RegisterLoader<MeshData>(
+      [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<MeshData> {
+        auto m = std::make_shared<MeshData>();
+        if (IsPrimitiveMesh(assetPath)) {
+          MakePrimitiveMesh(assetPath, *m);
+          return m;
+        }
+        std::string text;
+        if (!ReadText(fullPath, text, error) || !ParseObj(text, *m, error)) return nullptr;
+        m->name = assetPath;
+        return m;
+      });
+  AssetCache::RegisterLoader<Sprite>(
+      [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<Sprite> {
+        auto s = std::make_shared<Sprite>();
+        if (!LoadSprite(fullPath, assetPath, *s, error)) return nullptr;
+        return s;
+      });
+  AssetCache::RegisterLoader<PostProcessProfile>([](const std::string& fullPath, const std::string& assetPath,
+                                                    std::string& error) -> std::shared_ptr<PostProcessProfile> {
+    std::string text;
+    auto p = std::make_shared<PostProcessProfile>();
+    p->name = assetPath;
+    if (!ReadText(fullPath, text, error) || !PostProcessProfile::FromJson(text, *p, error)) return nullptr;
+    return p;
+  });
+}
+}  // namespace
+
+void RegisterRenderModule() {
+  RegisterLoaders();
+  Registry& r = Registry::Instance();
+  r.RegisterEnum<LightType>(
+      "LightType",
+      {{"Point", int(LightType::Point)}, {"Spot", int(LightType::Spot)}, {"Directional", int(LightType::Directional)}});
+  r.RegisterEnum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                            {"UpperCenter", 1},
+                                            {"UpperRight", 2},
+                                            {"MiddleLeft", 3},
+                                            {"MiddleCenter", 4},
+                                            {"MiddleRight", 5},
+                                            {"LowerLeft", 6},
+                                            {"LowerCenter", 7},
+                                            {"LowerRight", 8}});
+
+  r.Register<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("clearColor", &Camera::clearColor)
+      .Field("depth", &Camera::depth);
+
+  r.Register<Light>("Light")
+      .Field("type", &Light::type)
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range)
+      .Field("spotAngle", &Light::spotAngle)
+      .Field("shadows", &Light::shadows);
+
+  r.Register<MeshRenderer>("MeshRenderer")
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Property("material", &MeshRenderer::sharedMaterialRef, &MeshRenderer::SetSharedMaterial);
+
+  r.Register<SpriteRenderer>("SpriteRenderer")
+      .Field("sprite", &SpriteRenderer::sprite)
+      .Field("color", &SpriteRenderer::color)
+      .Field("flipX", &SpriteRenderer::flipX)
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+
+  r.Register<TextMesh>("TextMesh")
+      .Field("text", &TextMesh::text)
+      .Field("fontSize", &TextMesh::fontSize)
+      .Field("characterSize", &TextMesh::characterSize)
+      .Field("color", &TextMesh::color)
+      .Field("anchor", &TextMesh::anchor);
+
+  r.Register<ParticleSystem>("ParticleSystem")
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("loop", &ParticleSystem::loop)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("coneAngle", &ParticleSystem::coneAngle)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("fadeOut", &ParticleSystem::fadeOut)
+      .Op("Play", &ParticleSystem::Play)
+      .Op("Stop", &ParticleSystem::Stop)
+      .Op("Clear", &ParticleSystem::Clear)
+      .Op("Emit", &ParticleSystem::Emit);
+
+  r.Register<PostProcessVolume>("PostProcessVolume")
+      .Field("profile", &PostProcessVolume::sharedProfile)
+      .Field("weight", &PostProcessVolume::weight);
+}
+
 }  // namespace vesper

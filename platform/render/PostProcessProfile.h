@@ -1,0 +1,45 @@
+// Screen effects settings: chromatic aberration and vignette, each present or not, with an
+// enabled flag and an intensity in 0..1. Authored as `.profile.json` files (see
+// docs/content-formats.md) and copied into each volume that uses one, so effects driven on one
+// camera leave the file's values alone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace vesper {
+
+struct ChromaticAberrationSettings {
+  bool enabled = true;
+  float intensity = 0;
+};
+
+struct VignetteSettings {
+  bool enabled = true;
+  float intensity = 0;
+  Color color = Color::Black();
+  float smoothness = 0.4f;  ///< 0 hard edge .. 1 soft
+};
+
+struct PostProcessProfile {
+  std::string name;
+  std::optional<ChromaticAberrationSettings> chromaticAberration;
+  std::optional<VignetteSettings> vignette;
+
+  /// The settings if the profile has them, else nullptr.
+  ChromaticAberrationSettings* TryGetChromaticAberration() {
+    return chromaticAberration ? &*chromaticAberration : nullptr;
+  }
+  VignetteSettings* TryGetVignette() { return vignette ? &*vignette : nullptr; }
+  /// Intensities as the screen pass applies them: 0 when absent or disabled, clamped to 0..1.
+  float chromaticAberrationAmount() const {
+    return chromaticAberration && chromaticAberration->enabled ? Clamp01(chromaticAberration->intensity) : 0;
+  }
+  float vignetteAmount() const { return vignette && vignette->enabled ? Clamp01(vignette->intensity) : 0; }
+
+  static bool FromJson(const std::string& text, PostProcessProfile& out, std::string& error);
+};
+
+}  // namespace vesper

@@ -1,0 +1,2 @@
+// TextMesh has no behaviour of its own; this file keeps the one-pair-per-component layout.
+#include "platform/render/TextMesh.h"

@@ -1,0 +1,35 @@
+// Text drawn in the world (the number labels on doors and drawers), facing -Z like a sprite.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TextSource.h"
+
+namespace vesper {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+class TextMesh : public Component, public TextSource {
+ public:
+  std::string text;
+  int fontSize = 0;            ///< points; 0 uses the renderer's default
+  float characterSize = 0.1f;  ///< world height of a line at the default size, metres
+  Color color = Color::White();
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+
+  std::string DisplayedText() const override { return text; }
+};
+
+}  // namespace vesper

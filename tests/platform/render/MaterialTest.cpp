@@ -1,0 +1,110 @@
+// Shared materials and a renderer's own copy; material files and their errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+
+using namespace vesper;
+
+TEST(Material, OwnCopyOnRequestLeavesOtherRenderersAlone) {
+  RegisterRenderModule();
+  auto shared = std::make_shared<Material>();
+  shared->SetFloat("_DissolveAmount", 0);
+  World w;
+  auto& book = w.CreateObject("book").AddComponent<MeshRenderer>();
+  auto& shelf = w.CreateObject("shelf").AddComponent<MeshRenderer>();
+  book.SetSharedMaterial(shared);
+  shelf.SetSharedMaterial(shared);
+
+  // Before material() is asked for, both draw the shared one, and sharedMaterial() never copies.
+  EXPECT_EQ(book.sharedMaterial(), shared.get());
+  EXPECT_FALSE(book.hasOwnMaterial());
+
+  Material* own = book.material();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared.get());
+  EXPECT_EQ(book.material(), own);  // copied once
+  own->SetFloat("_DissolveAmount", 0.7f);
+  own->color.a = 0.5f;
+  EXPECT_FLOAT_EQ(book.drawnMaterial()->GetFloat("_DissolveAmount"), 0.7f);
+  EXPECT_FLOAT_EQ(shelf.drawnMaterial()->GetFloat("_DissolveAmount"), 0.0f);
+  EXPECT_FLOAT_EQ(shared->color.a, 1.0f);
+
+  // Changing the shared material reaches everyone still drawing it.
+  shared->SetColor("_Color", {1, 0, 0, 1});
+  EXPECT_EQ(shelf.drawnMaterial()->color, (Color{1, 0, 0, 1}));
+  EXPECT_NE(book.drawnMaterial()->color, (Color{1, 0, 0, 1}));
+
+  // A new shared material replaces the own copy.
+  auto highlight = std::make_shared<Material>();
+  book.SetSharedMaterial(highlight);
+  EXPECT_FALSE(book.hasOwnMaterial());
+  EXPECT_EQ(book.drawnMaterial(), highlight.get());
+}
+
+TEST(Material, FilesShareOneMaterialPerPath) {
+  RegisterRenderModule();
+  AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
+  MaterialRef a("materials/Book.mat.json"), b("materials/Book.mat.json");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a.Get(), b.Get());
+  EXPECT_TRUE(a->HasFloat("_DissolveAmount"));
+  EXPECT_TRUE(a->HasColor("_EdgeColor"));
+
+  World w;
+  auto& r = w.CreateObject("r").AddComponent<MeshRenderer>();
+  std::string err;
+  const FieldInfo* f = Registry::Instance().Find("MeshRenderer")->FindField("material");
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->set(r, AssetPath{"materials/Book.mat.json"}, err)) << err;
+  EXPECT_EQ(r.sharedMaterial(), a.Get());
+  EXPECT_EQ(f->get(r).As<AssetPath>()->path, "materials/Book.mat.json");
+}
+
+TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
+  Material m;
+  std::string err;
+  ASSERT_TRUE(Material::FromJson(R"({"color": "#ff800040", "emission": [0.1, 0.2, 0.3],
+      "texture": "textures/wood.png", "floats": {"_Cutoff": 0.5}, "colors": {"_Rim": [1, 1, 0, 1]}})",
+                                 m, err))
+      << err;
+  EXPECT_NEAR(m.color.g, 128 / 255.0f, 1e-6f);
+  EXPECT_NEAR(m.color.a, 64 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(m.GetColor("_EmissionColor").b, 0.3f);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Cutoff"), 0.5f);
+  EXPECT_EQ(m.GetColor("_Rim"), (Color{1, 1, 0, 1}));
+  EXPECT_EQ(m.texture, "textures/wood.png");
+  EXPECT_FLOAT_EQ(m.GetFloat("_Missing"), 0);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
+      {R"({"color": [1, 1]})", "color: expected a colour"},
+      {R"({"color": "#12345"})", "color: expected a colour"},
+      {R"({"floats": {"_Cutoff": "half"}})", "floats._Cutoff: expected a number"},
+      {R"({"colors": {"_Rim": 3}})", "colors._Rim"},
+      {"[1, 2]", "expected a JSON object"},
+      {"{\n\"color\": [1,,]}", "line 2"},
+  };
+  for (auto [text, expect] : bad) {
+    Material x;
+    EXPECT_FALSE(Material::FromJson(text, x, err)) << text;
+    EXPECT_NE(err.find(expect), std::string::npos) << text << " -> " << err;
+  }
+}
+
+TEST(Material, EveryShippedMaterialLoads) {
+  RegisterRenderModule();
+  AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
+  for (const char* name :
+       {"Wall", "WoodFloor", "Book", "NunBody", "NunFace", "Highlight", "Decal", "LampGlow", "Metal"}) {
+    std::string err;
+    EXPECT_TRUE(AssetCache::Load<Material>(std::string("materials/") + name + ".mat.json", &err))
+        << name << ": " << err;
+  }
+}

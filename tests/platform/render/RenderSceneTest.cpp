@@ -1,0 +1,111 @@
+// What the window is given to draw, and the camera's screen-effect settings.
+#include <gtest/gtest.h>
+
+#include "platform/core/Asset.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
+using namespace vesper;
+
+TEST(RenderScene, ListsWhatIsShownWithWorldPoses) {
+  RegisterRenderModule();
+  AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
+  World w;
+  SceneObject& house = w.CreateObject("house");
+  house.transform().SetPosition({10, 0, 0});
+  SceneObject& wall = w.CreateObject("wall", &house.transform());
+  wall.transform().SetLocalPosition({0, 1, 0});
+  auto& mr = wall.AddComponent<MeshRenderer>();
+  mr.SetSharedMaterial(MaterialRef("materials/Wall.mat.json"));
+  SceneObject& lamp = w.CreateObject("lamp", &house.transform());
+  lamp.AddComponent<Light>().intensity = 5;
+  lamp.AddComponent<ParticleSystem>();
+  SceneObject& off = w.CreateObject("off");
+  off.AddComponent<Light>().SetEnabled(false);
+  SceneObject& hidden = w.CreateObject("hidden", &house.transform());
+  hidden.AddComponent<MeshRenderer>();
+  hidden.AddComponent<TextMesh>();
+  hidden.SetActive(false);
+  SceneObject& label = w.CreateObject("label");
+  label.AddComponent<TextMesh>().text = "3";
+  auto& back = label.AddComponent<SpriteRenderer>();
+  back.sortingOrder = 2;
+  auto& front = w.CreateObject("front").AddComponent<SpriteRenderer>();
+  front.sortingOrder = 1;
+  auto& overlay = w.CreateObject("overlay").AddComponent<Camera>();
+  overlay.depth = 5;
+  SceneObject& mainCam = w.CreateObject("main");
+  auto& cam = mainCam.AddComponent<Camera>();
+  auto& volume = mainCam.AddComponent<PostProcessVolume>();
+
+  RenderScene scene(w);
+  ASSERT_EQ(scene.meshes().size(), 1u);
+  EXPECT_EQ(scene.meshes()[0].renderer, &mr);
+  EXPECT_EQ(scene.meshes()[0].material, mr.sharedMaterial());
+  ASSERT_NE(scene.meshes()[0].mesh, nullptr);
+  EXPECT_EQ(scene.meshes()[0].mesh->triangleCount(), 12u);
+  Vec3 at = scene.meshes()[0].localToWorld.TransformPoint({0, 0, 0});
+  EXPECT_NEAR(at.x, 10, 1e-5f);
+  EXPECT_NEAR(at.y, 1, 1e-5f);
+  ASSERT_EQ(scene.lights().size(), 1u);  // the disabled light is left out
+  EXPECT_NEAR(scene.lights()[0].position.x, 10, 1e-5f);
+  EXPECT_EQ(scene.particles().size(), 1u);
+  ASSERT_EQ(scene.texts().size(), 1u);
+  EXPECT_EQ(scene.texts()[0].text->DisplayedText(), "3");
+  ASSERT_EQ(scene.sprites().size(), 2u);
+  EXPECT_EQ(scene.sprites()[0].renderer, &front);  // lower sorting order first
+  ASSERT_EQ(scene.cameras().size(), 2u);
+  EXPECT_EQ(scene.cameras()[0].camera, &cam);  // lower depth first
+  EXPECT_EQ(scene.cameras()[0].postProcess, &volume);
+  EXPECT_EQ(scene.cameras()[1].postProcess, nullptr);
+  EXPECT_EQ(scene.volumes().size(), 1u);
+}
+
+TEST(PostProcessVolume, OwnProfileCopiedFromTheAuthoredOne) {
+  RegisterRenderModule();
+  AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
+  World w;
+  auto& a = w.CreateObject("a").AddComponent<PostProcessVolume>();
+  auto& b = w.CreateObject("b").AddComponent<PostProcessVolume>();
+  auto& none = w.CreateObject("c").AddComponent<PostProcessVolume>();
+  for (PostProcessVolume* v : {&a, &b})
+    v->sharedProfile = Asset<PostProcessProfile>("materials/CameraEffects.profile.json");
+
+  ChromaticAberrationSettings* chromatic = a.profile()->TryGetChromaticAberration();
+  VignetteSettings* vignette = a.profile()->TryGetVignette();
+  ASSERT_TRUE(chromatic && vignette);
+  chromatic->intensity = 0.8f;
+  vignette->intensity = 1.5f;  // out of range: the screen pass clamps
+  EXPECT_FLOAT_EQ(a.activeProfile()->chromaticAberrationAmount(), 0.8f);
+  EXPECT_FLOAT_EQ(a.activeProfile()->vignetteAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(b.activeProfile()->chromaticAberrationAmount(), 0);  // b still reads the file's values
+  chromatic->enabled = false;
+  EXPECT_FLOAT_EQ(a.activeProfile()->chromaticAberrationAmount(), 0);
+
+  // Without an authored profile the volume has no effects, so game code finds neither.
+  EXPECT_EQ(none.activeProfile(), nullptr);
+  EXPECT_EQ(none.profile()->TryGetVignette(), nullptr);
+}
+
+TEST(PostProcessProfile, FileErrorsNameTheKey) {
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"vignette": {"intensity": 2}})", "vignette.intensity: must be in [0, 1]"},
+      {R"({"vignette": {"intensity": "big"}})", "vignette.intensity"},
+      {R"({"chromaticAberration": true})", "chromaticAberration: expected an object"},
+      {R"({"bloom": {}})", "unknown key \"bloom\""},
+  };
+  for (auto [text, expect] : bad) {
+    PostProcessProfile p;
+    std::string err;
+    EXPECT_FALSE(PostProcessProfile::FromJson(text, p, err)) << text;
+    EXPECT_NE(err.find(expect), std::string::npos) << text << " -> " << err;
+  }
+}
