@@ -1,0 +1,2 @@
+// RectMask has no behaviour of its own: the UI system reads it while walking the canvas.
+#include "platform/ui/RectMask.h"

@@ -1,0 +1,235 @@
+// The UI and input playtest verbs (see UiScriptVerbs.h and docs/playtest-scripts.md).
+#include "platform/ui/UiScriptVerbs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/script/ScriptVerbs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace vesper {
+
+namespace {
+
+// Device finger ids the scripts use; far from anything a window reports for real fingers.
+constexpr int64_t kTapFinger = 900000001, kLookFinger = 900000002, kMoveFinger = 900000003;
+
+bool ParseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// The shown object's screen rectangle, or false with the reason in `found`.
+bool ScreenRectOf(SceneObject& obj, const std::string& spec, Rect& out, std::string& expected, std::string& found) {
+  expected = spec + " shown on screen";
+  if (!obj.activeInHierarchy()) return found = "it is hidden", false;
+  auto* rt = obj.GetComponent<RectTransform>();
+  if (!rt) return found = "it has no RectTransform", false;
+  auto layout = rt->Layout();
+  Canvas* canvas = rt->canvas();
+  if (!layout || !canvas) return found = "it is not on a canvas", false;
+  if (!canvas->isActiveAndEnabled()) return found = "its canvas is off", false;
+  out = layout->Screen();
+  if (out.width() <= 0 || out.height() <= 0) return found = "an empty rectangle", false;
+  return true;
+}
+
+// The first shown object carrying a component of one of the named types.
+SceneObject* FindShownWith(World& w, std::initializer_list<const char*> typeNames) {
+  SceneObject* found = nullptr;
+  w.ForEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const char* t : typeNames)
+      if (Component* c = o.GetComponent(t); c && c->enabled()) {
+        found = &o;
+        return false;
+      }
+    return true;
+  });
+  return found;
+}
+
+SceneObject* Resolve(ScriptContext& ctx, const std::string& spec, std::string& expected, std::string& found) {
+  std::string err;
+  SceneObject* o = ResolveObjectSpec(ctx.world(), spec, &err);
+  if (!o) {
+    expected = "an object " + spec;
+    found = err.empty() ? "none" : err;
+  }
+  return o;
+}
+
+// Runs `seconds` of frames with the finger moving from `from` to `to`, ending exactly at `to`.
+void DragOver(ScriptContext& ctx, int64_t finger, Vec2 from, Vec2 to, float seconds) {
+  Input::FeedTouchDown(finger, from);
+  ctx.RunFrame();
+  float dt = ctx.world().time().unscaledDeltaTime;
+  if (seconds > 0)
+    ctx.RunFrames(seconds, [&](float elapsed) {
+      float k = dt > 0 ? std::min((elapsed + dt) / seconds, 1.0f) : 1.0f;
+      Input::FeedTouchMove(finger, from + (to - from) * k);
+    });
+  Input::FeedTouchMove(finger, to);
+  ctx.RunFrame();
+  Input::FeedTouchUp(finger, to);
+  ctx.RunFrame();
+}
+
+using Args = std::vector<std::string>;
+
+void RegisterTap() {
+  ScriptVerbs::Register(
+      {"tap", "tap OBJECT", 1, 1, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+         SceneObject* o = Resolve(ctx, a[0], ex, fd);
+         Rect r;
+         if (!o || !ScreenRectOf(*o, a[0], r, ex, fd)) return false;
+         // Press and release where the object is: whatever lies on top there gets it.
+         Input::FeedTouchDown(kTapFinger, r.center());
+         ctx.RunFrame();
+         Input::FeedTouchUp(kTapFinger, r.center());
+         ctx.RunFrame();
+         return true;
+       }});
+}
+
+void RegisterLook() {
+  ScriptVerbs::Register(
+      {"look", "look DX DY SECONDS", 3, 3, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+         float dx, dy, s;
+         if (!ParseFloat(a[0], dx) || !ParseFloat(a[1], dy) || !ParseFloat(a[2], s) || s < 0) {
+           ex = "look DX DY SECONDS with numbers and SECONDS >= 0";
+           fd = a[0] + " " + a[1] + " " + a[2];
+           return false;
+         }
+         SceneObject* field = FindShownWith(ctx.world(), {"TouchLookField", "FixedTouchField"});
+         Rect r;
+         if (!field) {
+           ex = "a shown touch look field";
+           fd = "none";
+           return false;
+         }
+         if (!ScreenRectOf(*field, field->Path(), r, ex, fd)) return false;
+         DragOver(ctx, kLookFinger, r.center(), r.center() + Vec2{dx, dy}, s);
+         return true;
+       }});
+}
+
+void RegisterMove() {
+  ScriptVerbs::Register(
+      {"move", "move X Y SECONDS", 3, 3, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+         float x, y, s;
+         if (!ParseFloat(a[0], x) || !ParseFloat(a[1], y) || !ParseFloat(a[2], s) || s < 0) {
+           ex = "move X Y SECONDS with numbers and SECONDS >= 0";
+           fd = a[0] + " " + a[1] + " " + a[2];
+           return false;
+         }
+         SceneObject* stick = FindShownWith(ctx.world(), {"FixedJoystick"});
+         Rect r;
+         if (!stick) {
+           ex = "a shown joystick";
+           fd = "none";
+           return false;
+         }
+         if (!ScreenRectOf(*stick, stick->Path(), r, ex, fd)) return false;
+         Vec2 v{x, y};
+         if (v.Length() > 1) v = v.Normalized();
+         // Just inside the edge, so a full deflection still lands on the joystick.
+         Vec2 half = r.size() * 0.5f * 0.999f;
+         Vec2 p = r.center() + Vec2{v.x * half.x, v.y * half.y};
+         Input::FeedTouchDown(kMoveFinger, p);
+         ctx.RunFrames(std::max(s, 1e-6f), {});
+         Input::FeedTouchUp(kMoveFinger, p);
+         ctx.RunFrame();
+         return true;
+       }});
+}
+
+void RegisterType() {
+  ScriptVerbs::Register({"type", "type TEXT", 1, -1, [](ScriptContext& ctx, const Args& a, std::string&, std::string&) {
+                           std::string text;
+                           for (size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+                           Input::FeedText(text);
+                           ctx.RunFrame();
+                           return true;
+                         }});
+}
+
+void RegisterHold() {
+  ScriptVerbs::Register(
+      {"hold", "hold NAME on|off", 2, 2, [](ScriptContext&, const Args& a, std::string& ex, std::string& fd) {
+         if (a[1] != "on" && a[1] != "off") {
+           ex = "on or off";
+           fd = a[1];
+           return false;
+         }
+         if (!Input::FeedButton(a[0], a[1] == "on")) {
+           ex = "an input button name (Fire1, Fire2, Fire3, Jump, Submit, Cancel)";
+           fd = a[0];
+           return false;
+         }
+         return true;
+       }});
+}
+
+void RegisterAim() {
+  ScriptVerbs::Register(
+      {"aim", "aim OBJECT", 1, 1, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+         SceneObject* o = Resolve(ctx, a[0], ex, fd);
+         if (!o) return false;
+         SceneObject* player = FindShownWith(ctx.world(), {"FirstPersonController"});
+         if (!player) {
+           ex = "a shown first-person controller";
+           fd = "none";
+           return false;
+         }
+         std::string err;
+         Value target(o->transform().position());
+         if (Registry::CallOn(*player, "FirstPersonController", "LookAt", target, &err) != Registry::CallResult::Ok) {
+           ex = "the controller to turn";
+           fd = err;
+           return false;
+         }
+         return true;
+       }});
+}
+
+void RegisterInteractableChecks() {
+  for (bool want : {true, false}) {
+    std::string kind = want ? "interactable" : "notinteractable";
+    ScriptVerbs::Register({"expect " + kind, "expect " + kind + " OBJECT", 1, 1,
+                           [want](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+                             SceneObject* o = Resolve(ctx, a[0], ex, fd);
+                             if (!o) return false;
+                             auto* s = o->GetComponent<Selectable>();
+                             ex = a[0] + (want ? " interactable" : " not interactable");
+                             if (!s) return fd = "no button, slider or drop-down on it", false;
+                             if (s->interactable() == want) return true;
+                             fd = want ? "not interactable" : "interactable";
+                             return false;
+                           }});
+  }
+}
+
+}  // namespace
+
+void RegisterUiScriptVerbs() {
+  if (ScriptVerbs::Find("tap")) return;
+  RegisterTap();
+  RegisterLook();
+  RegisterMove();
+  RegisterType();
+  RegisterHold();
+  RegisterAim();
+  RegisterInteractableChecks();
+}
+
+}  // namespace vesper

@@ -1,0 +1,8 @@
+// Playtest verbs that drive the game as a player's fingers do: taps through the real hit-test,
+// look drags, joystick holds, typed text, named buttons, aiming, and checks of controls.
+#pragma once
+
+namespace vesper {
+/// Idempotent; the script runner calls it at start-up.
+void RegisterUiScriptVerbs();
+}  // namespace vesper
