@@ -1,4 +1,10 @@
 // Entry point of the `vesper` executable: the game in a window, or headless.
 #include "app/headless/Cli.h"
 
-int main(int argc, char** argv) { return vesper::app::RunCli(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef VESPER_HAVE_WINDOW
+  return vesper::app::RunCli(argc, argv, &vesper::app::RunWindow);
+#else
+  return vesper::app::RunCli(argc, argv);
+#endif
+}

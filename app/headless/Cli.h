@@ -2,6 +2,11 @@
 // and the tools (prefs, navmesh, validate).
 #pragma once
 
+#include "app/headless/RunOptions.h"
+
 namespace vesper::app {
-int RunCli(int argc, char** argv);
-}
+/// The window front end, when the executable has one (main.cpp passes RunWindow).
+using WindowEntry = int (*)(const RunOptions&);
+/// Returns the process exit code: 0 success, 1 a playtest expectation failed, 2 bad input.
+int RunCli(int argc, char** argv, WindowEntry window = nullptr);
+}  // namespace vesper::app

@@ -1,0 +1,190 @@
+#include "app/headless/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptVerbs.h"
+
+namespace vesper::app {
+
+namespace {
+
+template <class T>
+bool ParseWhole(std::string_view s, T& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParsePositiveSeconds(std::string_view s, double& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out > 0;
+}
+
+struct Flag {
+  bool takesValue;
+  std::function<bool(RunOptions&, const std::string& value, std::string& why)> apply;
+};
+
+const std::map<std::string, Flag, std::less<>>& Flags() {
+  static const std::map<std::string, Flag, std::less<>> flags = {
+      {"--headless", {false, [](RunOptions& o, const std::string&, std::string&) { return o.headless = true; }}},
+      {"--scene", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.scene = v, true; }}},
+      {"--seconds",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          double s = 0;
+          if (!ParsePositiveSeconds(v, s)) return why = "expected a positive number of seconds", false;
+          o.seconds = s;
+          return true;
+        }}},
+      {"--frames",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          long long n = 0;
+          if (!ParseWhole(v, n) || n < 0) return why = "expected a whole number of frames", false;
+          o.frames = n;
+          return true;
+        }}},
+      {"--dt",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          double s = 0;
+          if (!ParsePositiveSeconds(v, s) || s > 1) return why = "expected a frame time in seconds, at most 1", false;
+          o.dt = s;
+          return true;
+        }}},
+      {"--seed",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          if (!ParseWhole(v, o.seed)) return why = "expected a non-negative integer", false;
+          o.seedGiven = true;
+          return true;
+        }}},
+      {"--save-dir", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.saveDir = v, true; }}},
+      {"--fresh-save", {false, [](RunOptions& o, const std::string&, std::string&) { return o.freshSave = true; }}},
+      {"--script", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.script = v, true; }}},
+      {"--fail-fast", {false, [](RunOptions& o, const std::string&, std::string&) { return o.failFast = true; }}},
+      {"--log", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.logFile = v, true; }}},
+      {"--trace", {false, [](RunOptions& o, const std::string&, std::string&) { return o.trace = true; }}},
+      {"--network",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          if (v != "on" && v != "off") return why = "expected on or off", false;
+          o.network = v == "on";
+          return true;
+        }}},
+      {"--fullscreen", {false, [](RunOptions& o, const std::string&, std::string&) { return o.fullscreen = true; }}},
+      {"--size",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          size_t x = v.find('x');
+          int w = 0, h = 0;
+          if (x == std::string::npos || !ParseWhole(std::string_view(v).substr(0, x), w) ||
+              !ParseWhole(std::string_view(v).substr(x + 1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            return why = "expected WIDTHxHEIGHT, e.g. 1280x720", false;
+          o.width = w;
+          o.height = h;
+          return true;
+        }}},
+      {"--screenshot",
+       {true, [](RunOptions& o, const std::string& v, std::string&) { return o.screenshot = v, true; }}},
+      {"--stats", {false, [](RunOptions& o, const std::string&, std::string&) { return o.stats = true; }}},
+  };
+  return flags;
+}
+
+}  // namespace
+
+bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error) {
+  out = RunOptions{};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    auto it = Flags().find(arg);
+    if (it == Flags().end()) {
+      error = arg.rfind("-", 0) == 0 ? "unknown flag \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+    const Flag& flag = it->second;
+    if (flag.takesValue && !inlineValue) {
+      // "--scene --trace" is a forgotten value, not a scene named "--trace".
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0) {
+        error = arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else if (!flag.takesValue && inlineValue) {
+      error = arg + " takes no value";
+      return false;
+    }
+    std::string why;
+    if (!flag.apply(out, value, why)) {
+      error = arg + " \"" + value + "\": " + why;
+      return false;
+    }
+  }
+  if (out.seconds && out.frames) {
+    error = "give --seconds or --frames, not both";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  RegisterBuiltinScriptVerbs();
+  std::string text = R"(usage:
+  vesper [--scene NAME] [window flags]          play in a window
+  vesper --headless --scene NAME [run flags]    run without a window
+  vesper --headless --script FILE [run flags]   run a playtest script (its first load picks the scene)
+  vesper prefs list [--save-dir DIR]            show every stored setting
+  vesper prefs get KEY [--save-dir DIR]         print one setting
+  vesper prefs set KEY VALUE [--save-dir DIR]   store a setting; VALUE is int:N, float:X, string:TEXT or an integer
+  vesper validate SCENE...                      check scene files for authoring errors
+  vesper navmesh SCENE --png FILE               bake a scene's navigation mesh and draw it
+  vesper --help                                 this text
+
+run flags:
+  --headless          no window: fixed frame time, simulated clock, deterministic for a seed and script
+  --scene NAME        scene to start in (from content/scenes/)
+  --seconds S         stop after S seconds of unscaled time
+  --frames N          stop after N frames
+  --dt S              fixed frame time of a headless run (default 0.016667)
+  --seed N            seed of the random generator (default 1)
+  --save-dir DIR      folder of the settings store (default $XDG_DATA_HOME/vesper)
+  --fresh-save        remove the settings store first, so the run starts from defaults
+  --script FILE       run a playtest script between frames; the run ends with it
+  --fail-fast         end the script at the first failed expect
+  --log FILE          also append every log line to FILE
+  --trace             print engine events (scene loaded, shown/hidden, time scale, settings written) on stdout
+  --network on|off    pretend the network is reachable or not
+
+window flags:
+  --fullscreen        fill the screen
+  --size WxH          window size in pixels
+  --screenshot FILE   write the last frame as a PNG and quit (with --frames)
+  --frames N          quit after N frames
+  --stats             show frame statistics
+
+exit codes: 0 success, 1 a playtest expectation failed, 2 bad command line, script or scene.
+The content folder is ./content unless VESPER_CONTENT names another.
+
+playtest script verbs (one per line; # starts a comment; "double quotes" group words):
+)";
+  for (const ScriptVerb* v : ScriptVerbs::All()) text += "  " + v->usage + "\n";
+  text += R"(OBJECT is a name, a path A/B/C from a root, @Component, @Component#N (N-th, from 0),
+@Component.field or @Component.field[i] (the object a reference field points at).
+)";
+  return text;
+}
+
+}  // namespace vesper::app

@@ -1,0 +1,58 @@
+#include "app/headless/HeadlessRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/script/PlaytestScript.h"
+
+namespace vesper::app {
+
+int RunHeadless(const RunOptions& options) {
+  PlaytestScript script;
+  if (!options.script.empty()) {
+    std::string error;
+    if (!script.Load(options.script, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  World world(options.seed);
+  Device::ResetQuit();
+  if (!options.scene.empty()) {
+    std::string error;
+    if (!world.System<SceneManager>().LoadNow(options.scene, &error)) {
+      std::fprintf(stderr, "vesper: scene \"%s\": %s\n", options.scene.c_str(),
+                   error.empty() ? "it did not load" : error.c_str());
+      return 2;
+    }
+  }
+
+  FixedStepContext ctx(world, float(options.dt));
+  if (options.frames) ctx.SetFrameBudget(uint64_t(*options.frames));
+  // Whole frames: a limit that is not a multiple of dt runs the frame that crosses it.
+  if (options.seconds) ctx.SetFrameBudget(uint64_t(std::ceil(*options.seconds / options.dt - 1e-6)));
+
+  int exitCode = 0;
+  if (!options.script.empty()) {
+    ScriptResult result = RunPlaytest(script, ctx, options.failFast);
+    if (result.stoppedEarly && result.failures == 0)
+      Log::Info("%s: stopped after %d of %zu lines (%s)", script.file().c_str(), result.commandsRun,
+                script.commands().size(), Device::quitRequested() ? "the game quit" : "frame limit");
+    Log::Info("%s: %d failed, %llu frames", script.file().c_str(), result.failures,
+              static_cast<unsigned long long>(ctx.framesRun()));
+    exitCode = result.failures > 0 ? 1 : 0;
+  } else {
+    while (!ctx.stopped()) ctx.RunFrame();
+  }
+  // Tearing the world down hides every object; that is shutdown, not something the game did.
+  Log::EnableTrace(false);
+  return exitCode;
+}
+
+}  // namespace vesper::app

@@ -1,0 +1,226 @@
+// The built `vesper` executable end to end: exit codes, usage, prefs, traces and script runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) /
+          ("vesper-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs from the repository root, so ./content is the project's.
+  Result Run(const std::string& args, const std::string& env = "") {
+    std::string cmd = "cd '" VESPER_SOURCE_DIR "' && " + env + " '" VESPER_BINARY "' " + args + " >'" +
+                      (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(dir / "out");
+    r.err = ReadFile(dir / "err");
+    return r;
+  }
+  std::string Script(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  std::string SaveDir() const { return "--save-dir '" + (dir / "save").string() + "'"; }
+
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(CliTest, BadCommandLinesExitTwoWithAMessage) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--headless", "needs --scene NAME or --script FILE"},
+      {"--headless --scene Nowhere", "--scene \"Nowhere\": no such scene"},
+      {"--headless --scene", "--scene needs a value"},
+      {"--headless --frobnicate", "unknown flag \"--frobnicate\""},
+      {"--headless stray", "unexpected argument \"stray\""},
+      {"--headless --dt 0 --script x", "--dt \"0\""},
+      {"--headless --seconds soon --script x", "--seconds \"soon\": expected a positive number"},
+      {"--headless --frames -3 --script x", "--frames \"-3\""},
+      {"--headless --seconds 1 --frames 2 --script x", "not both"},
+      {"--headless --seed abc --script x", "--seed \"abc\""},
+      {"--headless --network maybe --script x", "expected on or off"},
+      {"--size 640 --headless --script x", "expected WIDTHxHEIGHT"},
+      {"--headless --fail-fast=yes --script x", "--fail-fast takes no value"},
+      {"--headless --script /no/such.vps", "--script \"/no/such.vps\": no such file"},
+      {"prefs", "prefs: expected list, get KEY or set KEY VALUE"},
+      {"prefs drop Mode", "unknown command \"drop\""},
+      {"prefs get", "wrong number of arguments"},
+      {"validate Nowhere", "no scene \"Nowhere\""},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args + " " + SaveDir());
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n  stderr: " << r.err;
+  }
+}
+
+TEST_F(CliTest, HelpDocumentsEveryFlagToolAndVerb) {
+  Result r = Run("--help");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* word : {"--headless",
+                           "--scene",
+                           "--seconds",
+                           "--frames",
+                           "--dt",
+                           "--seed",
+                           "--save-dir",
+                           "--fresh-save",
+                           "--script",
+                           "--fail-fast",
+                           "--log",
+                           "--trace",
+                           "--network",
+                           "--fullscreen",
+                           "--size",
+                           "--screenshot",
+                           "--stats",
+                           "prefs list",
+                           "prefs get",
+                           "prefs set",
+                           "validate",
+                           "navmesh",
+                           "prefs setf KEY FLOAT",
+                           "load SCENE",
+                           "call [OBJECT] COMPONENT.OPERATION [ARG]",
+                           "expect field",
+                           "expect nolog",
+                           "app background|foreground",
+                           "@Component#N"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(CliTest, PrefsSetGetListRoundTrip) {
+  EXPECT_EQ(Run("prefs set Mode 2 " + SaveDir()).code, 0);
+  EXPECT_EQ(Run("prefs set Level int:-7 " + SaveDir()).code, 0);
+  EXPECT_EQ(Run("prefs set Sensitivity float:0.75 " + SaveDir()).code, 0);
+  EXPECT_EQ(Run("prefs set Name 'string:Ann Lee' " + SaveDir()).code, 0);
+  Result bad = Run("prefs set Mode 2.5 " + SaveDir());
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("\"2.5\" is not an integer; write float:2.5 or string:2.5"), std::string::npos) << bad.err;
+
+  Result get = Run("prefs get Mode " + SaveDir());
+  EXPECT_EQ(get.code, 0);
+  EXPECT_EQ(get.out, "2\n");  // the refused 2.5 changed nothing
+  EXPECT_EQ(Run("prefs get Name " + SaveDir()).out, "Ann Lee\n");
+  Result missing = Run("prefs get Cash " + SaveDir());
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no setting \"Cash\""), std::string::npos);
+
+  Result list = Run("prefs list " + SaveDir());
+  EXPECT_EQ(list.code, 0);
+  for (const char* line :
+       {"Mode\tint\t2\n", "Level\tint\t-7\n", "Sensitivity\tfloat\t0.75\n", "Name\tstring\tAnn Lee\n"})
+    EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
+}
+
+TEST_F(CliTest, ScriptExitCodesAndFailureLines) {
+  std::string good = Script("good.vps", "prefs set Mode 4\nframes 2\nexpect pref Mode = 4\n");
+  EXPECT_EQ(Run("--headless --script '" + good + "' " + SaveDir()).code, 0);
+
+  std::string bad = Script("bad.vps", "# two checks fail\nexpect pref Mode = 9\nexpect timescale = 0.5\n");
+  Result r = Run("--headless --script '" + bad + "' " + SaveDir());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(bad + ":2: expected pref Mode = 9, found 4"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad + ":3: expected timescale = 0.5, found 1"), std::string::npos) << r.err;
+
+  Result fast = Run("--headless --fail-fast --script '" + bad + "' " + SaveDir());
+  EXPECT_EQ(fast.code, 1);
+  EXPECT_EQ(fast.err.find(":3: expected"), std::string::npos) << fast.err;
+
+  std::string missing = Script("missing.vps", "load Nowhere\n");
+  Result m = Run("--headless --script '" + missing + "' " + SaveDir());
+  EXPECT_EQ(m.code, 1);
+  EXPECT_NE(m.err.find(missing + ":1: expected scene \"Nowhere\" to load, found scene \"Nowhere\" not found"),
+            std::string::npos)
+      << m.err;
+
+  std::string broken = Script("broken.vps", "frames 1\n\nexpect pref Mode 4\n");
+  Result b = Run("--headless --script '" + broken + "' " + SaveDir());
+  EXPECT_EQ(b.code, 2);
+  EXPECT_NE(b.err.find(broken + ":3: expected \"=\""), std::string::npos) << b.err;
+}
+
+TEST_F(CliTest, FreshSaveStartsFromDefaults) {
+  ASSERT_EQ(Run("prefs set Mode 3 " + SaveDir()).code, 0);
+  std::string check = Script("check.vps", "expect pref Mode = 0\n");
+  EXPECT_EQ(Run("--headless --script '" + check + "' " + SaveDir()).code, 1);
+  EXPECT_EQ(Run("--headless --fresh-save --script '" + check + "' " + SaveDir()).code, 0);
+  EXPECT_EQ(Run("prefs get Mode " + SaveDir()).code, 1);  // gone from the file, not just hidden
+}
+
+TEST_F(CliTest, FrameLimitsStopTheRunAndLogGoesToTheFile) {
+  std::string longWait = Script("long.vps", "wait 100\nexpect pref Mode = 5\n");
+  std::string log = (dir / "run.log").string();
+  Result frames = Run("--headless --frames 10 --log '" + log + "' --script '" + longWait + "' " + SaveDir());
+  EXPECT_EQ(frames.code, 0) << frames.err;  // the limit came before the failing line
+  EXPECT_NE(ReadFile(log).find("0 failed, 10 frames"), std::string::npos) << ReadFile(log);
+
+  Result seconds = Run("--headless --seconds 1 --dt 0.1 --script '" + longWait + "' " + SaveDir());
+  EXPECT_NE(seconds.err.find("0 failed, 10 frames"), std::string::npos) << seconds.err;
+}
+
+TEST_F(CliTest, TracePrintsEngineEventsOnStdout) {
+  std::string s = Script("trace.vps", "prefs set Mode 1\nload Sandbox\napp background\napp foreground\nframes 1\n");
+  Result traced = Run("--headless --trace --script '" + s + "' " + SaveDir());
+  EXPECT_EQ(traced.code, 0) << traced.err;
+  EXPECT_NE(traced.out.find("settings written Mode = 1\n"), std::string::npos) << traced.out;
+  EXPECT_NE(traced.out.find("app background\n"), std::string::npos) << traced.out;
+  EXPECT_NE(traced.out.find("shown Door\n"), std::string::npos) << traced.out;
+  EXPECT_NE(traced.out.find("scene loaded Sandbox\n"), std::string::npos) << traced.out;
+  EXPECT_LT(traced.out.find("app background"), traced.out.find("app foreground"));
+  EXPECT_EQ(traced.out.find("hidden"), std::string::npos) << traced.out;  // shutdown is not traced
+  Result quiet = Run("--headless --script '" + s + "' " + SaveDir());
+  EXPECT_EQ(quiet.out.find("trace "), std::string::npos) << quiet.out;
+}
+
+TEST_F(CliTest, ContentFolderComesFromTheEnvironment) {
+  fs::create_directories(dir / "content" / "scenes");
+  std::ofstream(dir / "content" / "project.json") << R"({"layers": ["Default"], "tags": ["Untagged"]})";
+  std::ofstream(dir / "content" / "scenes" / "Tiny.json") << R"({"objects": [{"name": "Only"}]})";
+  std::string env = "VESPER_CONTENT='" + (dir / "content").string() + "'";
+  EXPECT_EQ(Run("--headless --scene Tiny --frames 1 " + SaveDir(), env).code, 0);
+  Result other = Run("--headless --scene Sandbox --frames 1 " + SaveDir(), env);
+  EXPECT_EQ(other.code, 2);
+  EXPECT_NE(other.err.find("no such scene"), std::string::npos) << other.err;
+
+  std::ofstream(dir / "content" / "project.json") << "{\"layers\": [";
+  Result broken = Run("--headless --scene Tiny --frames 1 " + SaveDir(), env);
+  EXPECT_EQ(broken.code, 2);
+  EXPECT_NE(broken.err.find("project.json"), std::string::npos) << broken.err;
+}
