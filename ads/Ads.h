@@ -1,0 +1,18 @@
+// The advert facade the screens ask for adverts. For now only the call seam the gameplay
+// controller uses: the request is logged and nothing is shown; the ad manager comes later.
+#pragma once
+
+#include "platform/core/Component.h"
+
+class Ads : public vesper::Component {
+ public:
+  /// The first facade created; it survives scene loads.
+  static vesper::Ref<Ads> Calling;
+
+  /// Asks for an interstitial advert.
+  void ShowAds();
+
+  void OnCreate() override;
+};
+
+void RegisterAdsFacade();

@@ -1,0 +1,49 @@
+#include "gameplay/Activity.h"
+
+#include "gameplay/GameManager.h"
+#include "platform/core/Log.h"
+
+using namespace vesper;
+
+void Activity::OnCreate() {
+  // Every activity is authored shown and hides itself here; the activity manager then shows
+  // exactly the one the saved progress asks for.
+  object().SetActive(false);
+}
+
+void Activity::OnEnable() {
+  UI = GameManager::instance;
+  StartRoutine(StartUp(OnInitDelayTimer));
+}
+
+void Activity::OnActivityInit() { StartRoutine(StartUp(OnInitDelayTimer)); }
+
+Routine Activity::StartUp(float delay) {
+  co_await WaitSeconds{delay};
+  OnInit.Invoke();
+}
+
+void Activity::ActivityComplete(float delay) { StartRoutine(DelayedComplete(delay)); }
+
+Routine Activity::DelayedComplete(float delay) {
+  co_await WaitSeconds{delay};
+  ActivityComplete();
+}
+
+void Activity::ActivityComplete() {
+  GameManager* gm = UI.Get();
+  if (!gm) {
+    // Only reachable by calling a hidden activity from outside (a script, a stray binding).
+    Log::Error("Activity \"%s\": completed before it was shown; no controller to report the win to",
+               object().Path().c_str());
+    return;
+  }
+  gm->ActvityComplete();
+  OnComplete.Invoke();
+}
+
+void Activity::ActivityFailed() { OnFailed.Invoke(); }
+
+GameManager* Activity::ui() const { return UI.Get(); }
+
+void Activity::Init() { UI = GameManager::instance; }

@@ -1,0 +1,2 @@
+// EventTriggers is header-only; this file keeps the one-pair-per-component layout.
+#include "gameplay/EventTriggers.h"

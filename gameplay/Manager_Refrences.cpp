@@ -1,0 +1,50 @@
+#include "gameplay/Manager_Refrences.h"
+
+#include <memory>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+
+using namespace vesper;
+
+Ref<Manager_Refrences> Manager_Refrences::Instance;
+
+void Manager_Refrences::OnFirstFrame() {
+  Instance = Ref<Manager_Refrences>(this);
+  MeshRenderer* renderer = book ? book->GetComponent<MeshRenderer>() : nullptr;
+  Material* own = renderer ? renderer->material() : nullptr;
+  if (!own) {
+    Log::Error("Manager_Refrences \"%s\": \"book\" has no renderer with a material; it cannot dissolve",
+               object().Path().c_str());
+    return;
+  }
+  // Hand the renderer's own copy over as a shared material both of us hold, so the dissolve
+  // stays valid for as long as this component needs it.
+  auto shared = std::make_shared<Material>(*own);
+  renderer->SetMaterial(shared);
+  Mat = shared;
+}
+
+void Manager_Refrences::BooKDissolve() { StartRoutine(StartDissolve()); }
+
+Routine Manager_Refrences::StartDissolve() {
+  Log::Info("Solve");
+  Resolve = true;
+  co_await NextFrame{};
+}
+
+void Manager_Refrences::OnFrame() {
+  if (!Resolve) return;
+  dissolveSpeed += 0.375f;
+  if (Material* m = Mat.Get()) m->SetFloat("_DissolveAmount", dissolveSpeed * world().time().deltaTime);
+}
+
+void Manager_Refrences::AudioPlay(Asset<SoundClip> audio) {
+  if (SoundSource* source = Audio.Get())
+    source->PlayOneShot(audio);
+  else
+    Log::Error("Manager_Refrences \"%s\": no \"Audio\" source to play \"%s\"", object().Path().c_str(),
+               audio.path().c_str());
+}

@@ -1,0 +1,29 @@
+// The nun countdown: a bar that runs down for a time set by the activity index and, once it is
+// empty, releases the nun (shows her and starts her sight).
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+class MyTimer : public vesper::Component {
+ public:
+  int level = 0;        ///< the activity index read on the first frame
+  std::string timetxt;  ///< time left as text, refreshed every frame
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+  /// Releases the nun, once.
+  void checkTime();
+
+  /// The countdown length for an activity index.
+  static float CountdownFor(int activity);
+  float timeLeft() const { return textCount; }
+  bool released() const { return setval; }
+
+ private:
+  float textCount = 10;
+  vesper::Ref<vesper::Component> anim;  // the nun's animator, kept as the countdown found it
+  bool setval = false;
+};

@@ -1,0 +1,298 @@
+// The gameplay controller's progress arithmetic (unlocking, advancing, the random level after
+// the last one), the network freeze, the timed hand-back of the body controller, spawning, and
+// the guidance request with and without a level to reload.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "ads/Ads.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameModules.h"
+#include "platform/EngineModules.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/packages/FirstPersonController.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/PlayerPrefsManager.h"
+#include "progress/SaveManager.h"
+
+using namespace vesper;
+
+namespace {
+
+SettingsStore& Store() { return SettingsStore::Instance(); }
+
+// A controller with just the references these operations touch. Its component is disabled, so
+// no start-up runs: each test calls the operations itself, as buttons would.
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineModules();
+    RegisterGameModules();
+    Store().OpenInMemory();
+    Log::SetStderr(false);
+    Log::Clear();
+    scenes = std::filesystem::temp_directory_path() / "vesper-gm-test-scenes";
+    std::filesystem::remove_all(scenes);
+    std::filesystem::create_directories(scenes);
+    SceneManager::SetSceneFolder(scenes.string());
+
+    world.BeginBuild();  // references are in place before creation, as a scene load has them
+    world.CreateObject("Save").AddComponent<SaveManager>();
+    SceneObject& gmObj = world.CreateObject("GameManager");
+    gm = &gmObj.AddComponent<GameManager>();
+    gm->winPanel = Panel("WinPanel");
+    gm->losePanel = Panel("LosePanel");
+    gm->loading = Panel("Loading");
+    gm->warningPanel = Panel("Offer", true);
+    gm->AddsAvl = Panel("Failed");
+    gm->Alert = Panel("Alert");
+    gm->sliderBar = &world.CreateObject("Bar").AddComponent<Slider>();
+    SceneObject& player = world.CreateObject("Player");
+    player.AddComponent<FirstPersonController>();
+    gm->Player = &player;
+    gm->Environment = &world.CreateObject("Environment");
+    world.EndBuild();
+    gm->SetEnabled(false);
+  }
+  void TearDown() override {
+    Device::SetNetworkOverride(std::nullopt);
+    std::filesystem::remove_all(scenes);
+    Log::SetStderr(true);
+  }
+
+  ObjectRef Panel(const char* name, bool shown = false) {
+    SceneObject& o = world.CreateObject(name);
+    o.SetActive(shown);
+    return &o;
+  }
+  void Frames(int n, float dt = 1.f / 60) {
+    for (int i = 0; i < n; ++i) world.Step(dt);
+  }
+  static bool Logged(const std::string& text) {
+    for (const LogLine& l : Log::Lines())
+      if (l.text == text) return true;
+    return false;
+  }
+
+  World world;
+  GameManager* gm = nullptr;
+  std::filesystem::path scenes;
+};
+
+TEST_F(GameManagerTest, WinningUnlocksOnlyTheHighestLevelOfTheCurrentMode) {
+  struct Row {
+    const char* label;
+    int mode, current1, unlocked1, current2, unlocked2;
+    int want1, want2;
+  };
+  const Row rows[] = {
+      {"first mode, newest level", 0, 4, 4, 0, 0, 5, 0},
+      {"first mode, replaying an older level", 0, 2, 6, 0, 0, 6, 0},
+      {"first mode, second to last", 0, 8, 8, 0, 0, 9, 0},
+      {"first mode, last level", 0, 9, 9, 0, 0, 9, 0},
+      {"second mode, newest level", 1, 4, 4, 3, 3, 4, 4},
+      {"second mode, last level", 1, 0, 0, 9, 9, 0, 9},
+      {"unknown mode", 2, 4, 4, 4, 4, 4, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    PlayerPrefsManager::ModePref(r.mode);
+    PlayerPrefsManager::CurrentLevel_01(r.current1);
+    PlayerPrefsManager::UnlockedLevels_01(r.unlocked1);
+    PlayerPrefsManager::CurrentLevel_02(r.current2);
+    PlayerPrefsManager::UnlockedLevels_02(r.unlocked2);
+    gm->winPanel->SetActive(false);
+    gm->ActvityComplete();
+    EXPECT_EQ(PlayerPrefsManager::UnlockedLevels_01(), r.want1);
+    EXPECT_EQ(PlayerPrefsManager::UnlockedLevels_02(), r.want2);
+    EXPECT_TRUE(gm->winPanel->activeSelf());
+  }
+}
+
+TEST_F(GameManagerTest, SkippingWinsWithTheSameRuleAndRestoresTime) {
+  PlayerPrefsManager::CurrentLevel_01(3);
+  PlayerPrefsManager::UnlockedLevels_01(3);
+  world.SetTimeScale(0.001f);
+  gm->SkipLevel();
+  EXPECT_TRUE(gm->winPanel->activeSelf());
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_EQ(PlayerPrefsManager::UnlockedLevels_01(), 4);
+}
+
+TEST_F(GameManagerTest, NextLevelAdvancesTheCurrentModeAndTheActivity) {
+  struct Row {
+    const char* label;
+    int mode, current1, current2, activity;
+    int want1, want2, wantActivity;
+  };
+  const Row rows[] = {
+      {"first mode", 0, 4, 0, 4, 5, 0, 5},
+      {"second mode", 1, 0, 2, 12, 0, 3, 13},
+      {"unknown mode keeps only the activity step", 2, 4, 2, 7, 4, 2, 8},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    PlayerPrefsManager::ModePref(r.mode);
+    PlayerPrefsManager::CurrentLevel_01(r.current1);
+    PlayerPrefsManager::CurrentLevel_02(r.current2);
+    PlayerPrefsManager::CurrentActivity(r.activity);
+    gm->winPanel->SetActive(true);
+    world.SetTimeScale(0.001f);
+    Log::Clear();
+    gm->MyNext();
+    EXPECT_EQ(PlayerPrefsManager::CurrentLevel_01(), r.want1);
+    EXPECT_EQ(PlayerPrefsManager::CurrentLevel_02(), r.want2);
+    EXPECT_EQ(PlayerPrefsManager::CurrentActivity(), r.wantActivity);
+    EXPECT_FALSE(gm->winPanel->activeSelf());
+    EXPECT_EQ(world.timeScale(), 1);
+    // Started on its own, the level has no advert facade to ask.
+    EXPECT_TRUE(Logged("GameManager: no advert facade; interstitial skipped"));
+  }
+}
+
+TEST_F(GameManagerTest, AfterTheLastLevelAnyLevelMayFollow) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    PlayerPrefsManager::ModePref(mode);
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) {
+      if (mode == 0)
+        PlayerPrefsManager::CurrentLevel_01(9);
+      else
+        PlayerPrefsManager::CurrentLevel_02(9);
+      gm->MyNext();
+      int level = mode == 0 ? PlayerPrefsManager::CurrentLevel_01() : PlayerPrefsManager::CurrentLevel_02();
+      ASSERT_GE(level, 0);
+      ASSERT_LE(level, 9);
+      ASSERT_EQ(PlayerPrefsManager::CurrentActivity(), level + 10 * mode);
+      seen.insert(level);
+    }
+    EXPECT_EQ(seen.size(), 10u);  // every level, the last one included
+  }
+}
+
+TEST_F(GameManagerTest, AnAdvertFacadeIsAskedWhenOneExists) {
+  world.CreateObject("Ads").AddComponent<Ads>();
+  gm->MyRestart();
+  EXPECT_TRUE(gm->loading->activeSelf());
+  EXPECT_TRUE(Logged("Ads: interstitial requested"));
+  EXPECT_FALSE(Logged("GameManager: no advert facade; interstitial skipped"));
+}
+
+TEST_F(GameManagerTest, NetworkLossFreezesTimeUntilTheNextOnlineFrame) {
+  Device::SetNetworkOverride(false);
+  gm->OnFrame();
+  EXPECT_TRUE(gm->Alert->activeSelf());
+  EXPECT_FLOAT_EQ(world.timeScale(), 0.001f);
+  gm->OnFrame();  // the freeze lasts while offline
+  EXPECT_FLOAT_EQ(world.timeScale(), 0.001f);
+
+  Device::SetNetworkOverride(true);
+  gm->OnFrame();
+  EXPECT_FALSE(gm->Alert->activeSelf());
+  EXPECT_EQ(world.timeScale(), 1);
+
+  world.SetTimeScale(0.001f);  // a panel stopping time while online
+  gm->OnFrame();
+  EXPECT_EQ(world.timeScale(), 1);
+}
+
+TEST_F(GameManagerTest, PlacingThePlayerHoldsTheControllerForHalfAScaledSecond) {
+  SceneObject& spot = world.CreateObject("Spot");
+  spot.transform().SetPosition({4, 1, 2});
+  spot.transform().SetEulerAngles({0, 90, 0});
+  auto* body = gm->Player->GetComponent<FirstPersonController>();
+  gm->Player->transform().SetPosition({-3, 0, 0});
+
+  world.SetTimeScale(0.001f);
+  gm->SetPlayerPositionRotation(&spot);
+  EXPECT_EQ(gm->Player->transform().parent(), &spot.transform());
+  EXPECT_NEAR(gm->Player->transform().position().x, 4, 1e-5);
+  EXPECT_NEAR(gm->Player->transform().eulerAngles().y, 90, 1e-3);
+  EXPECT_FALSE(body->enabled());
+
+  Frames(499, 1.f);  // 499 s of real time are 0.499 s of game time
+  EXPECT_FALSE(body->enabled());
+  Frames(2, 1.f);
+  EXPECT_TRUE(body->enabled());
+}
+
+TEST_F(GameManagerTest, SpawnedNunStandsAtThePointUnrotatedAndUnparented) {
+  SceneObject& nun = world.CreateObject("Nun");
+  nun.transform().SetEulerAngles({0, 45, 0});
+  gm->Nun = &nun;
+  SceneObject& parent = world.CreateObject("Cellar");
+  SceneObject& spot = world.CreateObject("Spot", &parent.transform());
+  parent.transform().SetPosition({1, -3, 2});
+  spot.transform().SetLocalPosition({2, 0, 0});
+  spot.transform().SetEulerAngles({0, 120, 0});
+
+  gm->Instantiator(&spot);
+  std::vector<SceneObject*> nuns;
+  world.ForEachObject([&](SceneObject& o) {
+    if (o.name().rfind("Nun", 0) == 0 && &o != &nun) nuns.push_back(&o);
+    return true;
+  });
+  ASSERT_EQ(nuns.size(), 1u);
+  EXPECT_EQ(nuns[0]->transform().parent(), nullptr);
+  Vec3 p = nuns[0]->transform().position();
+  EXPECT_NEAR(p.x, 3, 1e-5);
+  EXPECT_NEAR(p.y, -3, 1e-5);
+  EXPECT_NEAR(p.z, 2, 1e-5);
+  EXPECT_NEAR(nuns[0]->transform().rotation().w, 1, 1e-6);
+}
+
+TEST_F(GameManagerTest, GuidanceRequestReloadsTheLevelThroughTheLoadingBar) {
+  std::ofstream(scenes / "GamePlay.json") << R"({"objects": [{"name": "Reloaded"}]})";
+  world.SetTimeScale(0.001f);
+  gm->TrailActivation();
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_FALSE(gm->warningPanel->activeSelf());
+  EXPECT_TRUE(gm->loading->activeSelf());
+  EXPECT_EQ(Store().GetInt("Trails"), 1);
+  ASSERT_TRUE(gm->loadOperation());
+  auto op = gm->loadOperation();
+  Ref<Slider> bar = gm->sliderBar;
+  float last = 0;
+  for (int i = 0; i < 600 && !world.FindObject("Reloaded"); ++i) {
+    if (bar) {
+      EXPECT_GE(bar->value(), last);
+      last = bar->value();
+    }
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the file is parsed on a worker
+  }
+  EXPECT_TRUE(world.FindObject("Reloaded"));
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FALSE(world.FindObject("GameManager"));
+}
+
+TEST_F(GameManagerTest, GuidanceRequestWithoutALevelOffersTheFailurePanel) {
+  world.SetTimeScale(0.001f);
+  gm->TrailActivation();
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_TRUE(gm->AddsAvl->activeSelf());
+  EXPECT_FALSE(gm->warningPanel->activeSelf());
+  EXPECT_FALSE(gm->loading->activeSelf());
+  Frames(3);
+  EXPECT_TRUE(world.FindObject("GameManager"));
+}
+
+TEST_F(GameManagerTest, LossAndChecksWriteTheirLines) {
+  Store().SetInt("Activity", 13);
+  Store().SetInt("UnlockedLevel01", 6);
+  gm->GameOver();
+  EXPECT_TRUE(gm->losePanel->activeSelf());
+  gm->Activity_Check();
+  EXPECT_TRUE(Logged("gameOver"));
+  EXPECT_TRUE(Logged("Actvity13"));
+  EXPECT_TRUE(Logged("Actvity6"));
+}
+
+}  // namespace
