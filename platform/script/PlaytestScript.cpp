@@ -16,6 +16,7 @@
 #include "platform/core/TextSource.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/ui/UiScriptVerbs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 
@@ -477,6 +478,8 @@ void RegisterBuiltinScriptVerbs() {
   RegisterFlowVerbs();
   RegisterCallVerb();
   RegisterExpectVerbs();
+  // Input verbs (tap, look, move, type, hold, aim) live with the UI they drive.
+  RegisterUiScriptVerbs();
 }
 
 bool PlaytestScript::Tokenize(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted,
