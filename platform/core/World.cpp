@@ -645,11 +645,11 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& c) {
   return {};
 }
 
+// The owner's hide epoch moves on whenever its object is hidden and when the component is
+// destroyed (and never goes back, even when the slot is reused), and routines only start on shown
+// owners, so an unchanged epoch alone says the owner is alive and shown.
 bool World::RoutineOwnerValid(ComponentId owner, uint32_t epoch) const {
-  Component* c = Get(owner);
-  if (!c) return false;
-  SceneObject* o = Get(c->owner_);
-  return o && o->activeInHierarchy_ && components_[owner.index].hideEpoch == epoch;
+  return owner.index < components_.size() && components_[owner.index].hideEpoch == epoch;
 }
 
 RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
@@ -687,6 +687,9 @@ void World::ResumeRoutine(size_t index) {
   slot.running = false;
   slot.yieldFrame = time_.frameCount;
   auto& p = h.promise();
+  // Copied next to the slot so the per-frame scan does not touch every coroutine frame.
+  slot.kind = p.kind;
+  slot.wakeAt = p.wakeAt;
   if (p.error) {
     try {
       std::rethrow_exception(p.error);
@@ -714,6 +717,7 @@ void World::ResumeRoutine(size_t index) {
     uint64_t childId = child.id;
     p.child = {};
     p.wakeAt = double(childId);  // the parent remembers whom it waits for
+    slot.wakeAt = p.wakeAt;
     routines_.push_back(std::move(child));
     ResumeRoutine(routines_.size() - 1);
   }
@@ -722,15 +726,22 @@ void World::ResumeRoutine(size_t index) {
 void World::RunRoutines() {
   auto due = [&](const RoutineSlot& r, bool nextFramePass) {
     if (r.dead || r.running || r.yieldFrame >= time_.frameCount) return false;
-    auto& p = r.handle.promise();
-    switch (p.kind) {
-      case Routine::WaitKind::Seconds: return !nextFramePass && time_.time + 1e-9 >= p.wakeAt;
-      case Routine::WaitKind::RealSeconds: return !nextFramePass && time_.realtimeSinceStartup + 1e-9 >= p.wakeAt;
-      case Routine::WaitKind::Until: return !nextFramePass && p.until && p.until();
-      case Routine::WaitKind::Operation: return !nextFramePass && (!p.operation || p.operation->isDone);
+    switch (r.kind) {
+      case Routine::WaitKind::Seconds: return !nextFramePass && time_.time + 1e-9 >= r.wakeAt;
+      case Routine::WaitKind::RealSeconds: return !nextFramePass && time_.realtimeSinceStartup + 1e-9 >= r.wakeAt;
+      case Routine::WaitKind::Until: {
+        if (nextFramePass) return false;
+        auto& p = r.handle.promise();
+        return p.until && p.until();
+      }
+      case Routine::WaitKind::Operation: {
+        if (nextFramePass) return false;
+        auto& p = r.handle.promise();
+        return !p.operation || p.operation->isDone;
+      }
       case Routine::WaitKind::Child: {
         if (nextFramePass) return false;
-        auto childId = uint64_t(p.wakeAt);
+        auto childId = uint64_t(r.wakeAt);
         for (const RoutineSlot& o : routines_)
           if (o.id == childId && !o.dead) return false;
         return true;

@@ -157,6 +157,8 @@ class World {
     std::string name;
     uint64_t id = 0;
     uint64_t yieldFrame = 0;
+    double wakeAt = 0;  ///< copy of the promise's, kept hot for the scan
+    Routine::WaitKind kind = Routine::WaitKind::None;
     bool dead = false;
     bool running = false;
   };
