@@ -31,9 +31,26 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+// VESPER_CONTENT wins; then ./content; then a content folder beside the executable or above it
+// (build/release/vesper finds the checkout's content/), then the checkout the build came from,
+// so the game starts from any directory.
 std::string ContentRoot() {
   const char* env = std::getenv("VESPER_CONTENT");
-  return env && *env ? std::string(env) : std::string("content");
+  if (env && *env) return env;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists("content/project.json", ec)) return "content";
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (int up = 0; !ec && up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (fs::exists(dir / "content" / "project.json", ec)) return (dir / "content").string();
+    if (dir == dir.parent_path()) break;
+  }
+#ifdef VESPER_SOURCE_DIR
+  // A build tree outside the checkout still knows where it was configured from.
+  if (fs::exists(fs::path(VESPER_SOURCE_DIR) / "content" / "project.json", ec))
+    return (fs::path(VESPER_SOURCE_DIR) / "content").string();
+#endif
+  return "content";
 }
 
 // Modules, project settings and content folders: everything a run or a tool needs first.
@@ -45,7 +62,8 @@ bool StartEngine() {
   SceneManager::SetSceneFolder(root + "/scenes");
   std::string error;
   if (!ProjectSettings::Load(root + "/project.json", &error)) {
-    std::fprintf(stderr, "vesper: %s\n", error.empty() ? (root + "/project.json: cannot load").c_str() : error.c_str());
+    std::fprintf(stderr, "vesper: %s\n  (run from the checkout, or set VESPER_CONTENT to its content folder)\n",
+                 error.empty() ? (root + "/project.json: cannot load").c_str() : error.c_str());
     return false;
   }
   return true;
