@@ -14,6 +14,10 @@
 #include "cutscenes/CinematicsModule.h"
 #define VESPER_HAS_CINEMATICS_MODULE 1
 #endif
+#if __has_include("effects/EffectsModule.h")
+#include "effects/EffectsModule.h"
+#define VESPER_HAS_EFFECTS_MODULE 1
+#endif
 
 namespace vesper {
 void RegisterGameModules() {
@@ -26,6 +30,9 @@ void RegisterGameModules() {
 #endif
 #ifdef VESPER_HAS_CINEMATICS_MODULE
   RegisterCinematicsModule();
+#endif
+#ifdef VESPER_HAS_EFFECTS_MODULE
+  RegisterEffectsModule();
 #endif
 }
 }  // namespace vesper
