@@ -701,6 +701,10 @@ class Compiler {
             if (strict && !KindFits(*arg, o->arg->kind)) continue;
             ConvError attempt;
             if (Convert(*arg, *o->arg, scope, doc, argValue, attempt)) {
+              // The call is dispatched again by the value's kind when it runs; an enum value
+              // written by name but kept as a number would then pick an int overload instead.
+              if (o->arg->kind == FieldKind::Enum && o->arg->enumInfo && arg->IsString() && argValue.IsInt())
+                argValue = Value(o->arg->enumInfo->NameOf(int(argValue.AsInt())));
               found = true;
               break;
             }

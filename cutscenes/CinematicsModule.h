@@ -1,0 +1,4 @@
+// Registers the cutscene components and the cutscene numbers with the registry.
+#pragma once
+
+void RegisterCinematicsModule();

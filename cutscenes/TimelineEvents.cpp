@@ -1,0 +1,2 @@
+// TimelineEvents is header-only; this file keeps the one-pair-per-component layout.
+#include "cutscenes/TimelineEvents.h"
