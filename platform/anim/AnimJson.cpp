@@ -21,8 +21,8 @@ bool Reader::Keys(const JsonNode& n, std::initializer_list<std::string_view> all
     if (!known) {
       std::string list;
       for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-      return Fail(n.items[k], "unknown key " + Quoted(n.keys[k]) + " in " + std::string(what) + " (known: " + list +
-                                  ")");
+      return Fail(n.items[k],
+                  "unknown key " + Quoted(n.keys[k]) + " in " + std::string(what) + " (known: " + list + ")");
     }
   }
   return true;
@@ -57,7 +57,8 @@ bool Reader::Int(const JsonNode& obj, std::string_view key, int& out, bool requi
 bool Reader::Bool(const JsonNode& obj, std::string_view key, bool& out) {
   const JsonNode* n = obj.Find(key);
   if (!n) return true;
-  if (n->kind != JsonNode::Kind::Bool) return Fail(*n, Quoted(key) + ": expected true or false, found " + n->KindName());
+  if (n->kind != JsonNode::Kind::Bool)
+    return Fail(*n, Quoted(key) + ": expected true or false, found " + n->KindName());
   out = n->b;
   return true;
 }

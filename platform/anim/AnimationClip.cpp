@@ -39,11 +39,11 @@ namespace {
 
 bool ParseProperty(const std::string& text, AnimCurve& c) {
   static const std::pair<const char*, AnimProperty> kNames[] = {
-      {"localPosition.x", AnimProperty::PositionX},    {"localPosition.y", AnimProperty::PositionY},
-      {"localPosition.z", AnimProperty::PositionZ},    {"localEulerAngles.x", AnimProperty::EulerX},
-      {"localEulerAngles.y", AnimProperty::EulerY},    {"localEulerAngles.z", AnimProperty::EulerZ},
-      {"localScale.x", AnimProperty::ScaleX},          {"localScale.y", AnimProperty::ScaleY},
-      {"localScale.z", AnimProperty::ScaleZ},          {"active", AnimProperty::Active},
+      {"localPosition.x", AnimProperty::PositionX}, {"localPosition.y", AnimProperty::PositionY},
+      {"localPosition.z", AnimProperty::PositionZ}, {"localEulerAngles.x", AnimProperty::EulerX},
+      {"localEulerAngles.y", AnimProperty::EulerY}, {"localEulerAngles.z", AnimProperty::EulerZ},
+      {"localScale.x", AnimProperty::ScaleX},       {"localScale.y", AnimProperty::ScaleY},
+      {"localScale.z", AnimProperty::ScaleZ},       {"active", AnimProperty::Active},
   };
   for (auto& [name, p] : kNames)
     if (text == name) return c.property = p, true;
@@ -126,7 +126,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& displa
             break;
           }
           k.time = float(kn.items[0].Number());
-          k.value = kn.items[1].kind == JsonNode::Kind::Bool ? (kn.items[1].b ? 1.f : 0.f) : float(kn.items[1].Number());
+          k.value =
+              kn.items[1].kind == JsonNode::Kind::Bool ? (kn.items[1].b ? 1.f : 0.f) : float(kn.items[1].Number());
         } else if (r.Keys(kn, {"time", "value"}, "a key")) {
           r.Number(kn, "time", k.time, true);
           if (const JsonNode* v = kn.Find("value"); v && v->kind == JsonNode::Kind::Bool)

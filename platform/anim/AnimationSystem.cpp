@@ -22,6 +22,16 @@ size_t AnimationSystem::count() const {
   return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.id.IsNone(); }));
 }
 
+void AnimationSystem::OnFrameStart() {
+  running_ = true;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Component* c = ResolveComponent(entries_[i].id);
+    if (c && c->isActiveAndEnabled())
+      if (auto* a = dynamic_cast<LateAnimated*>(c)) a->BeforeFrame();
+  }
+  running_ = false;
+}
+
 void AnimationSystem::OnLateFrame() {
   const TimeState& t = world_.time();
   running_ = true;

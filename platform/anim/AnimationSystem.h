@@ -21,12 +21,16 @@ class LateAnimated {
   virtual ~LateAnimated() = default;
   /// `dt` is scaled frame time, `unscaledDt` real frame time.
   virtual void LateAnimate(float dt, float unscaledDt) = 0;
+  /// At the start of each frame, before physics and the per-frame hooks: a chance to take back
+  /// what LateAnimate laid on top of the pose, so game code sees and moves the pose beneath.
+  virtual void BeforeFrame() {}
 };
 
 class AnimationSystem : public EngineSystem {
  public:
   explicit AnimationSystem(World& world) : world_(world) {}
   int Order() const override { return 100; }  // after navigation agents have moved
+  void OnFrameStart() override;
   void OnLateFrame() override;
 
   void Add(ComponentId id, AnimPass pass);

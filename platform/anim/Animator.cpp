@@ -60,6 +60,7 @@ bool Animator::Ensure() {
   ctrl_ = controller.Shared();
   layers_.clear();
   params_.clear();
+  rest_.Clear();
   if (!ctrl_) return false;
   for (const AnimParam& p : ctrl_->parameters) params_.push_back(p.defaultValue);
   for (const AnimLayer& l : ctrl_->layers) {
@@ -278,6 +279,19 @@ void Animator::Fire(size_t layer, const AnimTransition& t) {
   l.fadeDuration = t.duration;
 }
 
+const Pose::Entry& Animator::RestOf(const Pose::Entry& e) {
+  if (const Pose::Entry* rest = rest_.Find(e.object, e.property, e.component, e.field)) return *rest;
+  Pose::Entry r = e;
+  r.value = Pose::Current(e);
+  rest_.Set(r);
+  return rest_.entries().back();
+}
+
+void Animator::FillFromRest(Pose& base, const Pose& over) {
+  for (const Pose::Entry& e : over.entries())
+    if (!base.Find(e.object, e.property, e.component, e.field)) base.Set(RestOf(e));
+}
+
 void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
   SceneObject& self = object();
   if (s.blendParam < 0) {
@@ -293,6 +307,7 @@ void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
   if (cb && b != a) {
     Pose other;
     other.Sample(*cb, self, cb->LocalTime(run.norm * LengthOf(cb)));
+    FillFromRest(out, other);
     out.Blend(other, f);
   }
 }
@@ -343,8 +358,12 @@ void Animator::Update(float dt) {
     if (l.fading) {
       Pose next;
       SamplePose(layer.states[size_t(l.next.state)], l.next, next);
+      FillFromRest(pose, next);
       pose.Blend(next, Clamp01(l.fadeTime / l.fadeDuration));
     }
+    // Rest values are recorded before anything is written, whatever the weight.
+    for (const Pose::Entry& e : pose.entries()) RestOf(e);
+    if (w < 1) FillFromRest(result, pose);
     result.Blend(pose, w);
   }
   result.Apply();

@@ -87,11 +87,17 @@ class Animator : public Component, public LateAnimated {
   void SamplePose(const AnimState& s, const StateRun& run, Pose& out);
   void FireEvents(const AnimState& s, double fromNorm, double toNorm, bool inclusive);
   const AnimationClip* DominantClip(const AnimState& s, double* length) const;
+  /// Gives `base` the rest value of every property `over` animates and `base` does not, so a
+  /// partial blend starts from the rest pose rather than from last frame's blended value.
+  void FillFromRest(Pose& base, const Pose& over);
+  /// The property's rest value, recorded from the scene the first time it is asked for.
+  const Pose::Entry& RestOf(const Pose::Entry& e);
 
   std::shared_ptr<const AnimatorController> ctrl_;
   std::string loadedPath_;
   std::vector<float> params_;
   std::vector<LayerRun> layers_;
+  Pose rest_;  // each animated property's value before this animator first wrote it
   mutable std::set<std::string> warned_;
 };
 

@@ -78,8 +78,9 @@ struct Loader {
     else if (mode == "trigger")
       out.mode = ConditionMode::Trigger, fits = t == AnimParamType::Trigger;
     else
-      return r.Fail(*n.Find("mode"),
-                    "\"mode\": expected greater, less, equals, notEquals, true, false or trigger, found \"" + mode + "\"");
+      return r.Fail(
+          *n.Find("mode"),
+          "\"mode\": expected greater, less, equals, notEquals, true, false or trigger, found \"" + mode + "\"");
     if (!fits) return r.Fail(*n.Find("mode"), "mode \"" + mode + "\" does not apply to parameter \"" + name + "\"");
     return true;
   }
@@ -191,8 +192,8 @@ struct Loader {
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& displayPath, const std::string& text,
-                                                                 std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& displayPath,
+                                                                 const std::string& text, std::string& error) {
   auto doc = ParseJson(displayPath, text, error);
   if (!doc) return nullptr;
   animjson::Reader r(*doc);

@@ -30,9 +30,9 @@ struct AnimCondition {
 struct AnimTransition {
   int to = -1;  ///< state index in the layer
   std::vector<AnimCondition> conditions;
-  float exitTime = -1;  ///< normalised; < 0: none
-  float duration = 0;   ///< cross-fade seconds; 0 switches at once
-  float offset = 0;     ///< normalised start time in the destination
+  float exitTime = -1;               ///< normalised; < 0: none
+  float duration = 0;                ///< cross-fade seconds; 0 switches at once
+  float offset = 0;                  ///< normalised start time in the destination
   bool canTransitionToSelf = false;  ///< any-state transitions only
 };
 

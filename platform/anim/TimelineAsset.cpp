@@ -22,8 +22,8 @@ bool ReadTrack(animjson::Reader& r, const JsonNode& n, TimelineTrack& t, double&
   else if (type == "event")
     t.kind = TrackKind::Event;
   else
-    return r.Fail(*n.Find("type"), "\"type\": expected \"activation\", \"animation\" or \"event\", found \"" + type +
-                                       "\"");
+    return r.Fail(*n.Find("type"),
+                  "\"type\": expected \"activation\", \"animation\" or \"event\", found \"" + type + "\"");
   if (n.Find("after") && t.kind != TrackKind::Activation)
     return r.Fail(*n.Find("after"), "\"after\" belongs to activation tracks");
   if (after == "leave")
@@ -81,8 +81,7 @@ bool ReadTrack(animjson::Reader& r, const JsonNode& n, TimelineTrack& t, double&
   std::stable_sort(t.ranges.begin(), t.ranges.end(),
                    [](const TimelineRange& a, const TimelineRange& b) { return a.start < b.start; });
   for (size_t i = 1; i < t.ranges.size(); ++i)
-    if (t.ranges[i].start < t.ranges[i - 1].end)
-      return r.Fail(clips->items[i], "clips on one track may not overlap");
+    if (t.ranges[i].start < t.ranges[i - 1].end) return r.Fail(clips->items[i], "clips on one track may not overlap");
   return true;
 }
 

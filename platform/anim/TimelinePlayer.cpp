@@ -110,7 +110,6 @@ void TimelinePlayer::Stop() {
 }
 
 void TimelinePlayer::Finish(bool callStopped) {
-  for (auto& [ref, shown] : shownBefore_) (void)ref, (void)shown;
   if (timeline_) {
     for (const TimelineTrack& t : timeline_->tracks) {
       if (t.kind != TrackKind::Activation || t.after == ActivationAfter::Leave) continue;

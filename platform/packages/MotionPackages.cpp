@@ -1,5 +1,0 @@
-#include "platform/packages/MotionPackages.h"
-
-namespace vesper {
-void RegisterMotionPackages() {}
-}  // namespace vesper
