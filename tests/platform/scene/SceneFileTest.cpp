@@ -63,6 +63,20 @@ TEST_F(SceneFileTest, FieldValuesOfEveryKindAndForwardReferences) {
   EXPECT_EQ(world.FindObject("Lamp")->transform().parent(), &nun->transform());
 }
 
+TEST_F(SceneFileTest, BoundCallsKeepTheOverloadTheirArgumentNamed) {
+  // Go has an enum and an int overload: a value name must reach the enum one when the list runs.
+  WriteScene("Overloads", R"({"objects": [{"id": "a", "components": [{"type": "TestTarget"},
+    {"type": "TestProbe", "fields": {"onHit": [{"target": "a", "component": "TestTarget", "op": "Go", "arg": "Hide"},
+                                               {"target": "a", "component": "TestTarget", "op": "Go", "arg": 2}]}}]}]})");
+  std::string err;
+  ASSERT_TRUE(scenes().LoadNow("Overloads", &err)) << err;
+  SceneObject* a = world.FindObject("a");
+  ASSERT_TRUE(a);
+  a->GetComponent<TestProbe>()->onHit.Invoke();
+  EXPECT_EQ(a->GetComponent<TestTarget>()->mode, Mode::Hide);
+  EXPECT_EQ(a->GetComponent<TestTarget>()->total, 2);
+}
+
 TEST_F(SceneFileTest, CreationHooksRunDepthFirstAfterEveryFieldIsSet) {
   WriteScene("Order", R"({"objects": [
     {"name": "a", "components": [{"type": "TestTarget", "fields": {"label": "a"}}],

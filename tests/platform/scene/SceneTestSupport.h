@@ -35,6 +35,9 @@ class TestTarget : public Component {
   void Hit() { ++hits; }
   void Add(int n) { total += n; }
   void Scale(float f) { total = int(float(total) * f); }
+  Mode mode = Mode::Idle;
+  void Go(Mode m) { mode = m; }
+  void Go(int n) { total += n; }
   void OnCreate() override { Events().push_back(label + ".create"); }
 };
 
@@ -67,7 +70,9 @@ inline void RegisterTestTypes() {
       .Field("label", &TestTarget::label)
       .Op("Hit", &TestTarget::Hit)
       .Op("Add", &TestTarget::Add)
-      .Op("Scale", &TestTarget::Scale);
+      .Op("Scale", &TestTarget::Scale)
+      .Op("Go", static_cast<void (TestTarget::*)(Mode)>(&TestTarget::Go))
+      .Op("Go", static_cast<void (TestTarget::*)(int)>(&TestTarget::Go));
   reg.Register<TestProbe>("TestProbe")
       .Field("count", &TestProbe::count)
       .Field("speed", &TestProbe::speed)
