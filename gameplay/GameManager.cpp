@@ -42,116 +42,173 @@ constexpr float kFrozenTimeScale = 0.001f;
 constexpr int kLastLevel = 9;
 constexpr int kActivityCount = 20;
 
-void Show(const ObjectRef& obj, bool on) { obj->SetActive(on); }
-
-[[maybe_unused]] void InitByName(World& world, const char* typeName) {
+[[maybe_unused]] Component* FindByName(World& world, const char* typeName) {
   for (Component* c : world.ComponentsInOrder())
-    if (c->typeName() == typeName) {
-      Registry::Call(*c, "Init", {});
-      return;
-    }
+    if (c->typeName() == typeName) return c;
+  return nullptr;
 }
 
 }  // namespace
 
+// A reference the scene left empty is an authoring error: it is named once per use in the log
+// and the step is skipped, so a half-built level still runs instead of crashing.
+bool GameManager::Has(bool set, const char* field) const {
+  if (!set) Log::Error("GameManager \"%s\": \"%s\" is not set", object().Path().c_str(), field);
+  return set;
+}
+
+void GameManager::Show(const ObjectRef& obj, bool on, const char* field) {
+  if (Has(bool(obj), field)) obj->SetActive(on);
+}
+
+// The three managers are scene objects like any other; a level without one says so and goes on
+// with the rest of its start-up.
+static void NoSaveManager(const GameManager& gm, const char* consequence) {
+  Log::Error("GameManager \"%s\": the scene has no SaveManager; %s", gm.object().Path().c_str(), consequence);
+}
+
+static void NoManager(const GameManager& gm, const char* typeName) {
+  Log::Error("GameManager \"%s\": the scene has no %s; its Init is skipped", gm.object().Path().c_str(), typeName);
+}
+
+template <typename Manager>
+static void InitManager(Manager* manager, const GameManager& gm, const char* typeName) {
+  if (manager)
+    manager->Init();
+  else
+    NoManager(gm, typeName);
+}
+
+// Until a manager's header is in the tree it is reached by its registered name.
+[[maybe_unused]] static void InitByName(const GameManager& gm, const char* typeName) {
+  if (Component* c = FindByName(gm.world(), typeName))
+    Registry::Call(*c, "Init", {});
+  else
+    NoManager(gm, typeName);
+}
+
 void GameManager::OnCreate() {
   instance = Ref<GameManager>(this);
-  Show(Environment, true);
+  Show(Environment, true, "Environment");
 }
 
 void GameManager::OnFirstFrame() {
   SettingsStore::Instance().SetInt("CurrentActivity", 9);
 
+  // Saved progress comes from disk, so it may hold what no level selection ever writes. Each
+  // such value is named once here; the steps below quietly skip what it has no object for.
+  const int savedActivity = PlayerPrefsManager::CurrentActivity();
+  const int savedMode = PlayerPrefsManager::ModePref();
+  if (savedActivity < 0 || savedActivity >= kActivityCount)
+    Log::Warning("GameManager: saved \"Activity\" %d is not an activity index (0 to 19); no activity or trail is shown",
+                 savedActivity);
+  if (savedMode != 0 && savedMode != 1)
+    Log::Warning(
+        "GameManager: saved \"Mode\" %d is neither 0 nor 1; no trail is shown and levels will not unlock or advance",
+        savedMode);
+
+  SwitchMarkers(SettingsStore::Instance().GetInt("Trails") != 0);
+  if (PlayerPrefsManager::ModePref() == 1) Show(trailBtn, true, "trailBtn");
+
+  InitManager(SaveManager::Instance(), *this, "SaveManager");
+#ifdef VESPER_HAS_ACTIVITY_MANAGER
+  InitManager(ActivityManager::Instance(), *this, "ActivityManager");
+#else
+  InitByName(*this, "ActivityManager");
+#endif
+#ifdef VESPER_HAS_TIMELINE_MANAGER
+  InitManager(TimelineManager::Instance(), *this, "TimelineManager");
+#else
+  InitByName(*this, "TimelineManager");
+#endif
+
+  // Read again after the managers, as the switching table is applied after them.
   const int trails = SettingsStore::Instance().GetInt("Trails");
   const int mode = PlayerPrefsManager::ModePref();
   const int activity = PlayerPrefsManager::CurrentActivity();
-
-  // Saved progress comes from disk, so it may hold what no level selection ever writes. Say so
-  // once here; the managers below skip what they have no object for.
-  if (activity < 0 || activity >= kActivityCount)
-    Log::Warning("GameManager: saved \"Activity\" %d is not an activity index (0 to 19); no activity is shown",
-                 activity);
-  if (mode != 0 && mode != 1)
-    Log::Warning("GameManager: saved \"Mode\" %d is neither 0 nor 1; levels will not unlock or advance", mode);
-
-  SwitchMarkers(trails != 0);
-  if (mode == 1) Show(trailBtn, true);
-
-  SaveManager::Instance()->Init();
-#ifdef VESPER_HAS_ACTIVITY_MANAGER
-  ActivityManager::Instance()->Init();
-#else
-  InitByName(world(), "ActivityManager");
-#endif
-#ifdef VESPER_HAS_TIMELINE_MANAGER
-  TimelineManager::Instance()->Init();
-#else
-  InitByName(world(), "TimelineManager");
-#endif
-
-  if (trails == 1 && mode == 0) {
-    ShowTrail(activity);
+  // The flag says a trail is on, so without a trail object the rest of the step is skipped too.
+  if (trails == 1 && mode == 0 && ShowTrail(activity)) {
     TaskCompleted = true;
-    Show(rewardedVid, false);
+    Show(rewardedVid, false, "rewardedVid");
   }
-  if (mode == 1 && trails == 0) {
-    ShowTrail(activity);
-    Show(trailBtn, false);
+  if (mode == 1 && trails == 0 && ShowTrail(activity)) {
+    Show(trailBtn, false, "trailBtn");
     TaskCompleted = true;
-    Show(rewardedVid, false);
+    Show(rewardedVid, false, "rewardedVid");
   }
 }
 
 void GameManager::OnFrame() {
   if (Device::internetReachability() == NetworkReachability::NotReachable) {
-    Show(Alert, true);
+    ShowAlert(true);
     world().SetTimeScale(kFrozenTimeScale);
   } else {
-    Show(Alert, false);
+    ShowAlert(false);
     world().SetTimeScale(1);
   }
 }
 
-void GameManager::SwitchMarkers(bool on) {
-  auto* markers = Player->GetComponent<NavigationMarkers>();
-  if (on) {
-    markers->SetEnabled(true);
-    hudcanvas->object().SetActive(true);
-  } else {
-    hudcanvas->object().SetActive(false);
-    markers->SetEnabled(false);
+// Runs every frame, so a missing alert panel is named once rather than sixty times a second.
+void GameManager::ShowAlert(bool on) {
+  if (Alert)
+    Alert->SetActive(on);
+  else if (!alertReported) {
+    alertReported = true;
+    Has(false, "Alert");
   }
 }
 
-void GameManager::ShowTrail(int activity) {
-  // An index without a trail object was reported at start-up; there is nothing to show.
-  if (activity < 0 || activity >= int(Trails.size())) return;
-  Show(Trails[size_t(activity)], true);
+void GameManager::SwitchMarkers(bool on) {
+  NavigationMarkers* markers = Has(bool(Player), "Player") ? Player->GetComponent<NavigationMarkers>() : nullptr;
+  if (Player && !markers)
+    Log::Error("GameManager \"%s\": \"Player\" carries no NavigationMarkers", object().Path().c_str());
+  SceneObject* canvas = Has(bool(hudcanvas), "hudcanvas") ? &hudcanvas->object() : nullptr;
+  if (on) {
+    if (markers) markers->SetEnabled(true);
+    if (canvas) canvas->SetActive(true);
+  } else {
+    if (canvas) canvas->SetActive(false);
+    if (markers) markers->SetEnabled(false);
+  }
+}
+
+bool GameManager::ShowTrail(int activity) {
+  // An index outside 0 to 19 was reported at start-up; a missing entry for a real index is the
+  // scene's fault and is named.
+  if (activity < 0 || activity >= kActivityCount) return false;
+  if (activity >= int(Trails.size()) || !Trails[size_t(activity)]) {
+    Log::Error("GameManager \"%s\": \"Trails\" has no object for activity %d", object().Path().c_str(), activity);
+    return false;
+  }
+  Trails[size_t(activity)]->SetActive(true);
+  return true;
 }
 
 // --- Outcome of the level ---------------------------------------------------------------------
 
 void GameManager::ActvityComplete() {
   ApplyUnlockRule();
-  Show(winPanel, true);
+  Show(winPanel, true, "winPanel");
 }
 
 void GameManager::GameOver() {
-  Show(losePanel, true);
+  Show(losePanel, true, "losePanel");
   Log::Info("gameOver");
 }
 
 void GameManager::SkipLevel() {
-  Show(winPanel, true);
+  Show(winPanel, true, "winPanel");
   world().SetTimeScale(1);
   ApplyUnlockRule();
 }
 
 void GameManager::SetMissionCompletionText(std::string CompletionText) {
-  MissionCompletedText->text = std::move(CompletionText);
+  if (Has(bool(MissionCompletedText), "MissionCompletedText")) MissionCompletedText->text = std::move(CompletionText);
 }
 
-void GameManager::SetMissionFailedText(std::string FailedText) { MissionFailedText->text = std::move(FailedText); }
+void GameManager::SetMissionFailedText(std::string FailedText) {
+  if (Has(bool(MissionFailedText), "MissionFailedText")) MissionFailedText->text = std::move(FailedText);
+}
 
 void GameManager::ApplyUnlockRule() {
   const int mode = PlayerPrefsManager::ModePref();
@@ -164,8 +221,10 @@ void GameManager::ApplyUnlockRule() {
 }
 
 void GameManager::AdvanceToNextLevel() {
-  SaveManager* save = SaveManager::Instance();
-  save->Activity(save->Activity() + 1);
+  if (SaveManager* save = SaveManager::Instance())
+    save->Activity(save->Activity() + 1);
+  else
+    NoSaveManager(*this, "\"Activity\" is not advanced");
   const int mode = PlayerPrefsManager::ModePref();
   // Past the last level the game keeps going with any level, the same one included.
   auto nextLevel = [this](int current) {
@@ -186,14 +245,14 @@ void GameManager::AdvanceToNextLevel() {
 
 void GameManager::Next() {
   world().SetTimeScale(1);
-  Show(winPanel, false);
+  Show(winPanel, false, "winPanel");
   AdvanceToNextLevel();
   StartLoading("GamePlay");
 }
 
 void GameManager::MyNext() {
   world().SetTimeScale(1);
-  Show(winPanel, false);
+  Show(winPanel, false, "winPanel");
   AdvanceToNextLevel();
   RequestInterstitial();
   world().System<SceneManager>().LoadScene("GamePlay");
@@ -205,7 +264,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::MyRestart() {
-  Show(loading, true);
+  Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("GamePlay");
   RequestInterstitial();
 }
@@ -213,13 +272,13 @@ void GameManager::MyRestart() {
 void GameManager::MainMenu() { StartLoading("MainMenu"); }
 
 void GameManager::MyMainMenu() {
-  Show(loading, true);
+  Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("MainMenu");
   RequestInterstitial();
 }
 
 void GameManager::SceneChanger() {
-  Show(loading, true);
+  Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("GameModes");
 }
 
@@ -234,14 +293,15 @@ void GameManager::RequestInterstitial() {
     Log::Info("GameManager: no advert facade; interstitial skipped");
 }
 
-void GameManager::StartLoading(const std::string& sceneName) { StartRoutine(loadScene(sceneName)); }
+bool GameManager::StartLoading(const std::string& sceneName) { return !StartRoutine(loadScene(sceneName)).IsNone(); }
 
 Routine GameManager::loadScene(std::string sceneName) {
   world().SetTimeScale(1);
-  Show(loading, true);
+  Show(loading, true, "loading");
   sync = world().System<SceneManager>().LoadSceneAsync(sceneName);
+  Slider* bar = Has(bool(sliderBar), "sliderBar") ? sliderBar.Get() : nullptr;
   while (!sync->isDone) {
-    sliderBar->value(std::clamp(sync->progress / 0.9f, 0.f, 1.f));
+    if (bar) bar->value(std::clamp(sync->progress / 0.9f, 0.f, 1.f));
     co_await NextFrame{};
   }
 }
@@ -249,52 +309,55 @@ Routine GameManager::loadScene(std::string sceneName) {
 // --- Panels -----------------------------------------------------------------------------------
 
 void GameManager::PauseGame() {
-  Show(pausePanel, true);
+  Show(pausePanel, true, "pausePanel");
   RequestInterstitial();
 }
 
 void GameManager::ResumeGame() {
   world().SetTimeScale(1);
-  Show(Controls, true);
-  Show(pausePanel, false);
+  Show(Controls, true, "Controls");
+  Show(pausePanel, false, "pausePanel");
 }
 
 void GameManager::DontSkip() {
   world().SetTimeScale(1);
-  Show(Controls, true);
-  Show(SkipPanel, false);
+  Show(Controls, true, "Controls");
+  Show(SkipPanel, false, "SkipPanel");
 }
 
 void GameManager::DisableRewardedVideoPanel() {
   world().SetTimeScale(1);
-  Show(Controls, true);
-  Show(AddsAvl, false);
+  Show(Controls, true, "Controls");
+  Show(AddsAvl, false, "AddsAvl");
 }
 
 void GameManager::DisableRewardedWarningPanel() {
   world().SetTimeScale(1);
-  Show(Controls, true);
-  Show(warningPanel, false);
+  Show(Controls, true, "Controls");
+  Show(warningPanel, false, "warningPanel");
 }
 
 void GameManager::TrailActivation() {
   // The request fails when the offer panel is missing or the level cannot be reloaded; the
   // player then gets the "not available" panel instead of a reload that would never come.
   world().SetTimeScale(1);
-  bool ok = bool(warningPanel);
-  if (ok) {
-    Show(warningPanel, false);
+  const char* failure = nullptr;
+  if (!warningPanel) {
+    failure = "\"warningPanel\" is not set";
+  } else {
+    warningPanel->SetActive(false);
     SettingsStore::Instance().SetInt("Trails", 1);
-    ok = SceneManager::SceneExists("GamePlay");
+    if (!SceneManager::SceneExists("GamePlay"))
+      failure = "there is no scene \"GamePlay\" to reload";
+    else if (!StartLoading("GamePlay"))
+      failure = "the loading routine did not start";
   }
-  if (ok) {
-    StartLoading("GamePlay");
-    return;
-  }
-  Log::Warning("GameManager: guidance request failed; showing the unavailable panel");
+  if (!failure) return;
+  Log::Warning("GameManager \"%s\": guidance request failed (%s); showing \"AddsAvl\"", object().Path().c_str(),
+               failure);
   world().SetTimeScale(1);
-  if (AddsAvl) Show(AddsAvl, true);
-  if (warningPanel) Show(warningPanel, false);
+  Show(AddsAvl, true, "AddsAvl");
+  if (warningPanel) warningPanel->SetActive(false);
 }
 
 // --- Shared state -----------------------------------------------------------------------------
@@ -310,9 +373,21 @@ void GameManager::Activity_Check() {
 
 // --- Placement and spawning -------------------------------------------------------------------
 
-void GameManager::SetBodyController(bool on) { Player->GetComponent<FirstPersonController>()->SetEnabled(on); }
+void GameManager::SetBodyController(bool on) {
+  if (!Has(bool(Player), "Player")) return;
+  if (auto* body = Player->GetComponent<FirstPersonController>())
+    body->SetEnabled(on);
+  else
+    Log::Error("GameManager \"%s\": \"Player\" carries no FirstPersonController", object().Path().c_str());
+}
 
 void GameManager::SetPlayerPositionRotation(ObjectRef t) {
+  if (!Has(bool(Player), "Player")) return;
+  if (!t) {
+    Log::Error("GameManager \"%s\": SetPlayerPositionRotation needs a transform; the player stays",
+               object().Path().c_str());
+    return;
+  }
   Transform& body = Player->transform();
   body.SetParent(&t->transform());
   body.SetLocalPosition({0, 0, 0});
@@ -324,6 +399,11 @@ void GameManager::SetPlayerPositionRotation(ObjectRef t) {
 void GameManager::wait() { SetBodyController(true); }
 
 void GameManager::Instantiator(ObjectRef NunPos) {
+  if (!Has(bool(Nun), "Nun")) return;
+  if (!NunPos) {
+    Log::Error("GameManager \"%s\": Instantiator needs a transform; no nun is spawned", object().Path().c_str());
+    return;
+  }
   SceneObject& copy = world().Instantiate(*Nun);
   copy.transform().SetPositionAndRotation(NunPos->transform().position(), Quat{});
 }

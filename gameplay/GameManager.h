@@ -120,16 +120,24 @@ class GameManager : public vesper::Component {
   const std::shared_ptr<vesper::AsyncOperation>& loadOperation() const { return sync; }
 
  private:
+  /// Logs `field` as not set when `set` is false; returns `set`.
+  bool Has(bool set, const char* field) const;
+  /// Shows or hides `obj`; an empty reference is named in the log and skipped.
+  void Show(const vesper::ObjectRef& obj, bool on, const char* field);
+  void ShowAlert(bool on);
   void SwitchMarkers(bool on);
-  void ShowTrail(int activity);
+  /// False, with nothing shown, when the index has no trail object.
+  bool ShowTrail(int activity);
   void ApplyUnlockRule();
   void AdvanceToNextLevel();
   void RequestInterstitial();
-  void StartLoading(const std::string& sceneName);
+  /// False when the routine could not start (the controller's object is hidden).
+  bool StartLoading(const std::string& sceneName);
   vesper::Routine loadScene(std::string sceneName);
   void SetBodyController(bool on);
 
   std::shared_ptr<vesper::AsyncOperation> sync;
+  bool alertReported = false;
 };
 
 void RegisterGameplayController();

@@ -260,6 +260,7 @@ int RunCli(int argc, char** argv, WindowEntry window) {
   Device::SetNetworkOverride(options.network);
   if (!headless) {
     Device::SetHeadless(false);
+    SceneManager::SetDeterministicLoads(false);
     return window(options);
   }
   if (!options.headless) Log::Info("this build has no window; running headless");

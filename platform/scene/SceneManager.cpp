@@ -25,6 +25,11 @@ std::string& SceneFolderSetting() {
   return folder;
 }
 
+bool& DeterministicLoadsSetting() {
+  static bool on = true;
+  return on;
+}
+
 std::string JoinErrors(const std::vector<std::string>& errors) {
   std::string out;
   for (const auto& e : errors) out += (out.empty() ? "" : "\n") + e;
@@ -39,6 +44,7 @@ struct AsyncJob {
   std::atomic<float> progress{0};
   std::atomic<bool> parsed{false};
   std::atomic<bool> cancel{false};
+  uint64_t startFrame = 0;
   // Written by the worker before `parsed` is set, read by the main loop after.
   std::shared_ptr<JsonDoc> doc;
   std::string error;
@@ -111,6 +117,8 @@ SceneManager::SceneManager(World& world) : impl_(std::make_unique<Impl>()), worl
 
 SceneManager::~SceneManager() = default;
 
+void SceneManager::SetDeterministicLoads(bool on) { DeterministicLoadsSetting() = on; }
+
 void SceneManager::SetSceneFolder(std::string folder) { SceneFolderSetting() = std::move(folder); }
 
 std::string SceneManager::ScenePath(const std::string& name) {
@@ -145,6 +153,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   job->name = name;
   job->path = ScenePath(name);
   job->op = op;
+  job->startFrame = world_.time().frameCount;
   job->worker = std::thread([job] {
     JsonParseOptions options;
     options.progress = &job->progress;
@@ -276,6 +285,11 @@ void SceneManager::OnEndOfFrame() {
   if (!s.async) return;
   AsyncJob& job = *s.async;
   if (job.failed) return;
+  // Headless frames take no real time, so only waiting here makes the frame count of a load
+  // independent of how fast the worker happens to be.
+  if (DeterministicLoadsSetting() && world_.time().frameCount > job.startFrame && job.worker.joinable() &&
+      !job.parsed.load(std::memory_order_acquire))
+    job.worker.join();
   if (!job.parsed.load(std::memory_order_acquire)) {
     job.op->progress = std::min(0.9f * job.progress.load(std::memory_order_relaxed), 0.9f);
     return;

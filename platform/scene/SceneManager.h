@@ -21,6 +21,11 @@ class SceneManager : public EngineSystem {
   static void SetSceneFolder(std::string folder);
   static std::string ScenePath(const std::string& name);
   static bool SceneExists(const std::string& name);
+  /// On (the default, for headless runs and tests): an asynchronous load finishes its background
+  /// parse by the end of the frame after it started, waiting for the worker if need be, so a
+  /// script sees the same frames on any machine however busy. The window turns it off so that
+  /// its frames never wait on a parse.
+  static void SetDeterministicLoads(bool on);
 
   /// The scene replaces the current one at the end of this frame. A named synchronous load
   /// supersedes a waiting asynchronous one. An unknown or broken scene is logged and ignored.

@@ -16,9 +16,9 @@
 #include "platform/core/TextSource.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#include "platform/ui/UiScriptVerbs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiScriptVerbs.h"
 
 namespace vesper {
 
@@ -429,8 +429,10 @@ void RegisterExpectVerbs() {
           return Fail(e, f, e, err);
         }
         const FieldInfo* field = c->type()->FindField(fieldName);
-        if (!field) return Fail(e, f, e, c->type()->name + " has no field " + Quote(fieldName));
-        Value v = field->get(*c);
+        // Every component has its enabled flag, though few types list it as a field.
+        if (!field && fieldName != "enabled")
+          return Fail(e, f, e, c->type()->name + " has no field " + Quote(fieldName));
+        Value v = field ? field->get(*c) : Value(c->enabled());
         f = v.ToString();
         return FieldMatches(v, a.back());
       },

@@ -2,6 +2,7 @@
 // the last one), the network freeze, the timed hand-back of the body controller, spawning, and
 // the guidance request with and without a level to reload.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "ads/Ads.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameModules.h"
+#include "gameplay/OnPanelActive.h"
 #include "platform/EngineModules.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -37,7 +39,10 @@ class GameManagerTest : public ::testing::Test {
     Store().OpenInMemory();
     Log::SetStderr(false);
     Log::Clear();
-    scenes = std::filesystem::temp_directory_path() / "vesper-gm-test-scenes";
+    // One folder per process and test: ctest runs tests side by side, and a shared folder let one
+    // test's tear-down delete the level another was reloading.
+    scenes = std::filesystem::temp_directory_path() / ("vesper-gm-test-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(scenes);
     std::filesystem::create_directories(scenes);
     SceneManager::SetSceneFolder(scenes.string());
@@ -63,6 +68,7 @@ class GameManagerTest : public ::testing::Test {
   void TearDown() override {
     Device::SetNetworkOverride(std::nullopt);
     std::filesystem::remove_all(scenes);
+    SceneManager::SetSceneFolder("");
     Log::SetStderr(true);
   }
 
@@ -203,6 +209,27 @@ TEST_F(GameManagerTest, NetworkLossFreezesTimeUntilTheNextOnlineFrame) {
   EXPECT_EQ(world.timeScale(), 1);
 }
 
+TEST_F(GameManagerTest, APanelsSlowDownLastsUntilTheControllersNextFrame) {
+  // Real frames: the panel acts between two frames, as a tapped button or a shown panel does.
+  auto& panel = world.CreateObject("PausePanel").AddComponent<OnPanelActive>();
+  gm->SetEnabled(true);
+  Frames(2);
+  panel.StopTime();
+  EXPECT_FLOAT_EQ(world.timeScale(), 0.001f);
+  Frames(1);
+  EXPECT_EQ(world.timeScale(), 1);
+
+  // Offline, the freeze is the controller's own and holds frame after frame.
+  Device::SetNetworkOverride(false);
+  Frames(30);
+  EXPECT_FLOAT_EQ(world.timeScale(), 0.001f);
+  EXPECT_TRUE(gm->Alert->activeSelf());
+  Device::SetNetworkOverride(true);
+  Frames(1);
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_FALSE(gm->Alert->activeSelf());
+}
+
 TEST_F(GameManagerTest, PlacingThePlayerHoldsTheControllerForHalfAScaledSecond) {
   SceneObject& spot = world.CreateObject("Spot");
   spot.transform().SetPosition({4, 1, 2});
@@ -293,6 +320,69 @@ TEST_F(GameManagerTest, LossAndChecksWriteTheirLines) {
   EXPECT_TRUE(Logged("gameOver"));
   EXPECT_TRUE(Logged("Actvity13"));
   EXPECT_TRUE(Logged("Actvity6"));
+}
+
+// A level authored without the controller's references or managers: the start-up and every
+// button still run, and the log names what is missing instead of the game crashing.
+TEST_F(GameManagerTest, AnUnconfiguredControllerNamesWhatIsMissing) {
+  world.ClearScene();
+  World& bare = world;
+  bare.BeginBuild();
+  GameManager& empty = bare.CreateObject("Controller").AddComponent<GameManager>();
+  bare.EndBuild();
+  EXPECT_TRUE(Logged("GameManager \"Controller\": \"Environment\" is not set"));
+  Store().SetInt("Mode", 1);
+  bare.Step(1.f / 60);
+  bare.Step(1.f / 60);
+  for (const char* want :
+       {"\"Player\" is not set", "\"hudcanvas\" is not set", "\"trailBtn\" is not set",
+        "the scene has no SaveManager; its Init is skipped", "the scene has no ActivityManager; its Init is skipped",
+        "the scene has no TimelineManager; its Init is skipped", "\"Trails\" has no object for activity 0"})
+    EXPECT_TRUE(Logged("GameManager \"Controller\": " + std::string(want))) << want;
+
+  const char* ops[] = {"ActvityComplete",
+                       "GameOver",
+                       "SkipLevel",
+                       "Next",
+                       "MyNext",
+                       "Restart",
+                       "MyRestart",
+                       "MainMenu",
+                       "MyMainMenu",
+                       "SceneChanger",
+                       "PauseGame",
+                       "ResumeGame",
+                       "DontSkip",
+                       "DisableRewardedVideoPanel",
+                       "DisableRewardedWarningPanel",
+                       "TrailActivation",
+                       "keyReset",
+                       "taskCompleted",
+                       "Activity_Check",
+                       "wait"};
+  for (const char* op : ops) {
+    SCOPED_TRACE(op);
+    std::string error;
+    EXPECT_EQ(Registry::Call(empty, op, {}, &error), Registry::CallResult::Ok) << error;
+    bare.Step(1.f / 60);
+  }
+  Registry::Call(empty, "SetMissionCompletionText", Value("Done"));
+  Registry::Call(empty, "SetPlayerPositionRotation", Value(ObjectRef{}));
+  Registry::Call(empty, "Instantiator", Value(ObjectRef{}));
+  bare.Step(1.f / 60);
+  EXPECT_TRUE(Logged("GameManager \"Controller\": \"winPanel\" is not set"));
+  EXPECT_TRUE(Logged("GameManager \"Controller\": the scene has no SaveManager; \"Activity\" is not advanced"));
+  EXPECT_TRUE(
+      Logged("GameManager \"Controller\": guidance request failed (\"warningPanel\" is not set); showing "
+             "\"AddsAvl\""));
+  EXPECT_TRUE(Logged("GameManager \"Controller\": \"MissionCompletedText\" is not set"));
+  EXPECT_TRUE(Logged("GameManager \"Controller\": \"Nun\" is not set"));
+  // The per-frame network check names a missing alert panel once, not every frame.
+  Device::SetNetworkOverride(false);
+  for (int i = 0; i < 10; ++i) bare.Step(1.f / 60);
+  int alertLines = 0;
+  for (const LogLine& l : Log::Lines()) alertLines += l.text == "GameManager \"Controller\": \"Alert\" is not set";
+  EXPECT_EQ(alertLines, 1);
 }
 
 }  // namespace

@@ -28,6 +28,31 @@ TEST_F(ProgressTest, FreshInstallReadsZeroEverywhere) {
   EXPECT_FALSE(SettingsStore::Instance().HasKey("Mode"));  // reading writes nothing
 }
 
+TEST_F(ProgressTest, EachAccessorReadsAndWritesItsOwnKey) {
+  struct Row {
+    const char* key;
+    int (*get)();
+    void (*set)(int);
+  };
+  const Row rows[] = {
+      {"Mode", &PlayerPrefsManager::ModePref, &PlayerPrefsManager::ModePref},
+      {"UnlockedLevel01", &PlayerPrefsManager::UnlockedLevels_01, &PlayerPrefsManager::UnlockedLevels_01},
+      {"UnlockedLevel02", &PlayerPrefsManager::UnlockedLevels_02, &PlayerPrefsManager::UnlockedLevels_02},
+      {"Activity", &PlayerPrefsManager::CurrentActivity, &PlayerPrefsManager::CurrentActivity},
+      {"CurrentLevel01", &PlayerPrefsManager::CurrentLevel_01, &PlayerPrefsManager::CurrentLevel_01},
+      {"CurrentLevel02", &PlayerPrefsManager::CurrentLevel_02, &PlayerPrefsManager::CurrentLevel_02},
+  };
+  auto& store = SettingsStore::Instance();
+  int value = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    r.set(++value);  // a distinct value per key shows a setter writing its neighbour's key
+    EXPECT_EQ(store.GetInt(r.key), value);
+    store.SetInt(r.key, -value);  // written elsewhere, seen at once: nothing is cached
+    EXPECT_EQ(r.get(), -value);
+  }
+}
+
 TEST_F(ProgressTest, CashAccumulatesAndActivityIsOneKey) {
   World w;
   auto& save = w.CreateObject("save").AddComponent<SaveManager>();
