@@ -112,6 +112,18 @@ TEST_F(TrailTest, ShorterThanABandEndsWithEverySpriteOff) {
   EXPECT_EQ(world.routineCount(), 0u);
 }
 
+TEST_F(TrailTest, NextRoundBelowOneRunsASingleWave) {
+  for (int nextRound : {0, -3}) {
+    Trail& trail = MakeTrail(4);
+    trail.NextRound = nextRound;
+    auto changes = Run(trail, 3);
+    ASSERT_EQ(changes.size(), 4u) << "NextRound " << nextRound;
+    for (const Change& c : changes) EXPECT_FALSE(c.on);
+    world.Destroy(trail.object());
+    world.Step(1.f / 60);
+  }
+}
+
 TEST_F(TrailTest, HidingStopsTheWavesAndShowingDoesNotRestartThem) {
   Trail& trail = MakeTrail(20);
   Run(trail, 1);
