@@ -21,16 +21,8 @@
 #include "progress/PlayerPrefsManager.h"
 #include "progress/SaveManager.h"
 
-// The activity and cutscene managers are written alongside this controller; until their
-// headers are in the tree the start-up reaches them by registered name.
-#if __has_include("gameplay/ActivityManager.h")
-#include "gameplay/ActivityManager.h"
-#define VESPER_HAS_ACTIVITY_MANAGER 1
-#endif
-#if __has_include("cutscenes/TimelineManager.h")
 #include "cutscenes/TimelineManager.h"
-#define VESPER_HAS_TIMELINE_MANAGER 1
-#endif
+#include "gameplay/ActivityManager.h"
 
 using namespace vesper;
 
@@ -41,12 +33,6 @@ namespace {
 constexpr float kFrozenTimeScale = 0.001f;
 constexpr int kLastLevel = 9;
 constexpr int kActivityCount = 20;
-
-[[maybe_unused]] Component* FindByName(World& world, const char* typeName) {
-  for (Component* c : world.ComponentsInOrder())
-    if (c->typeName() == typeName) return c;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -79,14 +65,6 @@ static void InitManager(Manager* manager, const GameManager& gm, const char* typ
     NoManager(gm, typeName);
 }
 
-// Until a manager's header is in the tree it is reached by its registered name.
-[[maybe_unused]] static void InitByName(const GameManager& gm, const char* typeName) {
-  if (Component* c = FindByName(gm.world(), typeName))
-    Registry::Call(*c, "Init", {});
-  else
-    NoManager(gm, typeName);
-}
-
 void GameManager::OnCreate() {
   instance = Ref<GameManager>(this);
   Show(Environment, true, "Environment");
@@ -111,16 +89,8 @@ void GameManager::OnFirstFrame() {
   if (PlayerPrefsManager::ModePref() == 1) Show(trailBtn, true, "trailBtn");
 
   InitManager(SaveManager::Instance(), *this, "SaveManager");
-#ifdef VESPER_HAS_ACTIVITY_MANAGER
   InitManager(ActivityManager::Instance(), *this, "ActivityManager");
-#else
-  InitByName(*this, "ActivityManager");
-#endif
-#ifdef VESPER_HAS_TIMELINE_MANAGER
   InitManager(TimelineManager::Instance(), *this, "TimelineManager");
-#else
-  InitByName(*this, "TimelineManager");
-#endif
 
   // Read again after the managers, as the switching table is applied after them.
   const int trails = SettingsStore::Instance().GetInt("Trails");
