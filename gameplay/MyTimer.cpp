@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "gameplay/GameManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Slider.h"
@@ -42,7 +42,7 @@ void MyTimer::OnFirstFrame() {
     return;
   }
   gm->NuneSlider->object().SetActive(true);
-  anim = Ref<Component>(gm->Nun->GetComponent("Animator"));
+  anim = gm->Nun->GetComponent<Animator>();
   level = PlayerPrefsManager::CurrentActivity();
   textCount = CountdownFor(level);
   gm->NuneSlider->maxValue = textCount;
@@ -63,7 +63,9 @@ void MyTimer::checkTime() {
   if (!gm || !gm->Nun) return;
   SceneObject& nun = *gm->Nun;
   nun.SetActive(true);
-  // The nun's sight is started directly here rather than waiting for its own first frame. It is
-  // reached by name so the countdown does not depend on the enemy module.
-  if (Component* sight = nun.GetComponent("EnemySightNew")) Registry::Call(*sight, "Start", {});
+  // The sight's start-up is its first-frame hook; running it here puts her on her waypoints now
+  // rather than a frame later (her own first frame runs it again, which it allows). It is found
+  // by its registered name so the countdown builds without the enemy code; without a sight
+  // component the release only shows her.
+  if (Component* sight = nun.GetComponent("EnemySightNew")) sight->OnFirstFrame();
 }

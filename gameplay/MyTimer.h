@@ -6,6 +6,10 @@
 
 #include "platform/core/Component.h"
 
+namespace vesper {
+class Animator;
+}
+
 class MyTimer : public vesper::Component {
  public:
   int level = 0;        ///< the activity index read on the first frame
@@ -24,6 +28,6 @@ class MyTimer : public vesper::Component {
 
  private:
   float textCount = 10;
-  vesper::Ref<vesper::Component> anim;  // the nun's animator, kept as the countdown found it
+  vesper::Ref<vesper::Animator> anim;  // the nun's animator, fetched on the first frame; unused since
   bool setval = false;
 };

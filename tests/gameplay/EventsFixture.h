@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Activity.h"
+#include "gameplay/ActivityManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameModules.h"
 #include "platform/EngineModules.h"
@@ -101,6 +103,24 @@ class EventsTest : public ::testing::Test {
   }
   void Enter(SceneObject& m) { MoveTo(m, {0, 0, 0}); }
   void Leave(SceneObject& m) { MoveTo(m, {0, 0, 20}); }
+
+  /// Twenty activities under one parent and their manager; activity N's OnInit records "init N"
+  /// and its OnComplete "complete N".
+  ActivityManager& BuildActivities(float initDelay = 1.5f) {
+    world.BeginBuild();
+    SceneObject& parent = world.CreateObject("Activities");
+    for (int i = 0; i < 20; ++i) {
+      SceneObject& o = world.CreateObject("Activity" + std::to_string(i), &parent.transform());
+      auto& a = o.AddComponent<Activity>();
+      a.OnInitDelayTimer = initDelay;
+      a.OnInit.AddPersistentCall(Hit("init " + std::to_string(i)));
+      a.OnComplete.AddPersistentCall(Hit("complete " + std::to_string(i)));
+    }
+    auto& manager = world.CreateObject("ActivityManager").AddComponent<ActivityManager>();
+    manager.Activities = parent.ref();
+    world.EndBuild();
+    return manager;
+  }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(kDt);
