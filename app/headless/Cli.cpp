@@ -86,15 +86,6 @@ void OpenStore(const std::string& saveDir, bool fresh) {
 
 // --- vesper prefs ---------------------------------------------------------------------------
 
-const char* TypeName(SettingsStore::Type t) {
-  switch (t) {
-    case SettingsStore::Type::Int: return "int";
-    case SettingsStore::Type::Float: return "float";
-    case SettingsStore::Type::String: return "string";
-  }
-  return "int";
-}
-
 bool ParseInt32(std::string_view s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return !s.empty() && ec == std::errc() && end == s.data() + s.size();
@@ -156,7 +147,8 @@ int RunPrefs(int argc, char** argv) {
   OpenStore(saveDir, false);
   SettingsStore& store = SettingsStore::Instance();
   if (verb == "list") {
-    for (const auto& e : store.List()) std::printf("%s\t%s\t%s\n", e.key.c_str(), TypeName(e.type), e.value.c_str());
+    for (const auto& e : store.List())
+      std::printf("%s\t%s\t%s\n", e.key.c_str(), SettingsStore::TypeName(e.type), e.value.c_str());
     return 0;
   }
   const std::string& key = words[1];

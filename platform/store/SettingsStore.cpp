@@ -32,15 +32,6 @@ struct Stored {
   std::string s;
 };
 
-const char* TypeName(SettingsStore::Type t) {
-  switch (t) {
-    case SettingsStore::Type::Int: return "int";
-    case SettingsStore::Type::Float: return "float";
-    case SettingsStore::Type::String: return "string";
-  }
-  return "int";
-}
-
 // Shortest text that reads back as the same float, so traces and listings are exact.
 std::string FloatText(float f) {
   char buf[32];
@@ -243,7 +234,7 @@ struct SettingsStore::Impl {
     std::string text = Render(v);
     if (db) {
       sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(upsert, 2, TypeName(v.type), -1, SQLITE_STATIC);
+      sqlite3_bind_text(upsert, 2, SettingsStore::TypeName(v.type), -1, SQLITE_STATIC);
       switch (v.type) {
         case Type::Int: sqlite3_bind_int64(upsert, 3, v.i); break;
         case Type::Float: sqlite3_bind_double(upsert, 3, double(v.f)); break;
@@ -391,6 +382,15 @@ std::vector<SettingsStore::Entry> SettingsStore::List() const {
   out.reserve(impl_->values.size());
   for (const auto& [key, v] : impl_->values) out.push_back(Entry{key, v.type, Render(v)});
   return out;
+}
+
+const char* SettingsStore::TypeName(Type t) {
+  switch (t) {
+    case Type::Int: return "int";
+    case Type::Float: return "float";
+    case Type::String: return "string";
+  }
+  return "int";
 }
 
 }  // namespace vesper

@@ -11,6 +11,8 @@ namespace vesper {
 class SettingsStore {
  public:
   enum class Type { Int, Float, String };
+  /// "int", "float" or "string": the names the store file and `vesper prefs` use.
+  static const char* TypeName(Type t);
   struct Entry {
     std::string key;
     Type type;
