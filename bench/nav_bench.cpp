@@ -1,6 +1,7 @@
 // Navigation speed: nearest-point and path queries through Vesper's layer next to the same
-// raw Detour calls on the same mesh (the layer should cost at most 10% more), and the bake of
-// a generated house: sixteen rooms with door gaps, furniture, and stairs up to a gallery.
+// raw Detour calls on the same mesh (the layer should cost at most 10% more), the bake of a
+// generated house (sixteen rooms with door gaps, furniture, and stairs up to a gallery) and the
+// bake of the shipped GamePlay level.
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -9,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "gameplay/GameModules.h"
+#include "platform/EngineModules.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
@@ -18,6 +23,8 @@
 #include "platform/nav/NavigationModule.h"
 #include "platform/nav/NavigationStatic.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/SceneManager.h"
 
 using namespace vesper;
 
@@ -204,6 +211,42 @@ void BM_AgentFrame(benchmark::State& state) {
   f.world.Step(1.0f / 60);
 }
 BENCHMARK(BM_AgentFrame);
+
+// The level as shipped: its scene loaded from content/, then only the bake is timed. Registered
+// last because its world becomes the current one while it runs.
+void BM_BakeGamePlay(benchmark::State& state) {
+  const std::string content = std::string(VESPER_SOURCE_DIR) + "/content";
+  RegisterEngineModules();
+  RegisterGameModules();
+  AssetCache::SetContentRoot(content);
+  SceneManager::SetSceneFolder(content + "/scenes");
+  NavMeshCache::SetEnabled(false);
+  Log::SetStderr(false);
+  std::string error;
+  if (!ProjectSettings::Load(content + "/project.json", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  World world;
+  if (!world.System<SceneManager>().LoadNow("GamePlay", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  NavMeshBuildSettings settings;
+  const NavGeometry g = world.System<NavigationSystem>().CollectGeometry(settings);
+  if (g.empty()) {
+    state.SkipWithError("GamePlay has no walkable geometry");
+    return;
+  }
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    BakeNavMesh(g, settings, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["triangles"] = double(g.triangleCount());
+  state.counters["polygons"] = double(NavMeshData::FromBytes(out)->polygonCount());
+}
+BENCHMARK(BM_BakeGamePlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -45,8 +45,8 @@ class Component {
 
   // --- State ---
   bool enabled() const { return enabled_; }
-  /// Disabling runs OnDisable (and ends this component's routines and delayed calls);
-  /// enabling an object that is active runs OnEnable.
+  /// Disabling runs OnDisable only: routines and delayed calls go on until the object is hidden
+  /// or destroyed. Enabling a component of an active object runs OnEnable.
   void SetEnabled(bool on);
   /// Enabled, and the object is active in the hierarchy.
   bool isActiveAndEnabled() const;

@@ -75,12 +75,21 @@ struct NavMeshData::Impl {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
   }
-  dtQueryFilter Filter(uint32_t mask) const {
-    dtQueryFilter f;
-    f.setIncludeFlags(flags.IncludeFor(mask));
-    f.setExcludeFlags(0);
-    return f;
+  // Queries nearly always repeat the last mask, and building a filter (64 area costs and a pass
+  // over 32 area bits) was a tenth of a nearest-point query; so the last one is kept. Callers
+  // hold the reference only for the query at hand.
+  const dtQueryFilter& Filter(uint32_t mask) const {
+    if (!filterReady || mask != filterMask) {
+      filter.setIncludeFlags(flags.IncludeFor(mask));
+      filter.setExcludeFlags(0);
+      filterMask = mask;
+      filterReady = true;
+    }
+    return filter;
   }
+  mutable dtQueryFilter filter;
+  mutable uint32_t filterMask = 0;
+  mutable bool filterReady = false;
   const dtMeshTile* Tile() const { return mesh ? static_cast<const dtNavMesh*>(mesh)->getTile(0) : nullptr; }
 };
 
@@ -152,7 +161,7 @@ bool NavMeshData::SamplePosition(const Vec3& p, float maxDistance, uint32_t area
   if (!impl_->query || !Finite(p) || !(maxDistance >= 0)) return false;
   const float r = std::min(maxDistance, 1e6f);
   const float ext[3] = {r, r, r};
-  dtQueryFilter filter = impl_->Filter(areaMask);
+  const dtQueryFilter& filter = impl_->Filter(areaMask);
   dtPolyRef ref = 0;
   float pt[3];
   impl_->query->findNearestPoly(&p.x, ext, &filter, &ref, pt);
@@ -175,7 +184,7 @@ bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, uint32_t areaM
   path.ClearCorners();
   if (!impl_->query || !Finite(from) || !Finite(to)) return false;
   dtNavMeshQuery& q = *impl_->query;
-  dtQueryFilter filter = impl_->Filter(areaMask);
+  const dtQueryFilter& filter = impl_->Filter(areaMask);
   dtPolyRef startRef = 0, endRef = 0;
   float spos[3], epos[3];
   q.findNearestPoly(&from.x, &extents.x, &filter, &startRef, spos);
@@ -208,7 +217,7 @@ NavPathFollower::~NavPathFollower() = default;
 bool NavPathFollower::Place(const NavMeshData& mesh, const Vec3& p, const Vec3& extents, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (!m.query || !Finite(p)) return false;
-  dtQueryFilter filter = m.Filter(areaMask);
+  const dtQueryFilter& filter = m.Filter(areaMask);
   dtPolyRef ref = 0;
   float pt[3];
   m.query->findNearestPoly(&p.x, &extents.x, &filter, &ref, pt);
@@ -226,7 +235,7 @@ bool NavPathFollower::SetTarget(const NavMeshData& mesh, const Vec3& target, con
   NavMeshData::Impl& m = mesh.impl();
   if (!placed_ || !m.query || !Finite(target)) return false;
   dtNavMeshQuery& q = *m.query;
-  dtQueryFilter filter = m.Filter(areaMask);
+  const dtQueryFilter& filter = m.Filter(areaMask);
   dtPolyRef endRef = 0;
   float epos[3];
   q.findNearestPoly(&target.x, &extents.x, &filter, &endRef, epos);
@@ -257,7 +266,7 @@ void NavPathFollower::ClearPath() {
 Vec3 NavPathFollower::MoveTo(const NavMeshData& mesh, const Vec3& p, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (placed_ && m.query && Finite(p)) {
-    dtQueryFilter filter = m.Filter(areaMask);
+    const dtQueryFilter& filter = m.Filter(areaMask);
     impl_->corridor.movePosition(&p.x, m.query, &filter);
   }
   return position();
@@ -274,7 +283,7 @@ void NavPathFollower::Corners(const NavMeshData& mesh, uint32_t areaMask, int ma
   std::vector<float> verts(cap * 3);
   std::vector<unsigned char> flags(cap);
   std::vector<dtPolyRef> refs(cap);
-  dtQueryFilter filter = m.Filter(areaMask);
+  const dtQueryFilter& filter = m.Filter(areaMask);
   int n = impl_->corridor.findCorners(verts.data(), flags.data(), refs.data(), maxCorners, m.query, &filter);
   for (int i = 0; i < n; ++i) out.push_back(V(&verts[size_t(i) * 3]));
   // No corner left means the end itself was pruned for being underfoot.
@@ -284,14 +293,14 @@ void NavPathFollower::Corners(const NavMeshData& mesh, uint32_t areaMask, int ma
 void NavPathFollower::Optimize(const NavMeshData& mesh, const Vec3& next, float range, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (!placed_ || !m.query) return;
-  dtQueryFilter filter = m.Filter(areaMask);
+  const dtQueryFilter& filter = m.Filter(areaMask);
   impl_->corridor.optimizePathVisibility(&next.x, range, m.query, &filter);
 }
 
 bool NavPathFollower::IsValid(const NavMeshData& mesh, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (!placed_ || !m.query) return false;
-  dtQueryFilter filter = m.Filter(areaMask);
+  const dtQueryFilter& filter = m.Filter(areaMask);
   return impl_->corridor.isValid(16, m.query, &filter);
 }
 

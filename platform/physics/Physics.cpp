@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -190,6 +189,10 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
 
 using PairKey = std::pair<ComponentId, ComponentId>;
 PairKey Key(ComponentId a, ComponentId b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+// Pair sets are sorted vectors: a step rebuilds them from the manifolds, and allocating a tree
+// node per pair and step cost about a fifth of a step with 150 bodies.
+using PairSet = std::vector<PairKey>;
+bool Has(const PairSet& set, const PairKey& k) { return std::binary_search(set.begin(), set.end(), k); }
 
 struct Event {
   enum Kind { Exit, Enter, Stay, Contact } kind;
@@ -231,10 +234,19 @@ struct PhysicsWorld::Impl {
   bool membershipDirty = true;
   bool anyBodyDirty = false;
 
-  std::set<PairKey> triggerPairs;
-  std::set<PairKey> contactPairs;
+  PairSet triggerPairs;
+  PairSet contactPairs;
   std::vector<Event> pending;
   bool dispatching = false;
+  // Scratch of CollectStepEvents, kept so a step allocates nothing once warm.
+  struct Touch {
+    PairKey key;
+    float minDistance;
+    Vec3 point, normalTowardFirst;
+    Vec3 vFirst, vSecond;
+  };
+  PairSet stepTriggers, stepTouching;
+  std::vector<Touch> stepTouches;
 
   Collider* Resolve(const ColliderSlot& s) const { return static_cast<Collider*>(world.Get(s.id)); }
   RigidBody* Resolve(const BodySlot& b) const { return static_cast<RigidBody*>(world.Get(b.id)); }
@@ -622,7 +634,7 @@ struct PhysicsWorld::Impl {
     Collider* a = static_cast<Collider*>(world.Get(e.a));
     Collider* b = static_cast<Collider*>(world.Get(e.b));
     if (!a || !b) return;
-    if ((e.kind == Event::Enter || e.kind == Event::Stay) && !triggerPairs.count(Key(e.a, e.b)))
+    if ((e.kind == Event::Enter || e.kind == Event::Stay) && !Has(triggerPairs, Key(e.a, e.b)))
       return;  // ended by a hook earlier in this dispatch; its exit went out then
     auto side = [&](ComponentId self, ComponentId other, bool first) {
       Collider* s = static_cast<Collider*>(world.Get(self));
@@ -669,13 +681,10 @@ struct PhysicsWorld::Impl {
   }
 
   void CollectStepEvents() {
-    std::set<PairKey> curTrig;
-    struct Touch {
-      float minDistance;
-      Vec3 point, normalTowardFirst;
-      Vec3 vFirst, vSecond;
-    };
-    std::map<PairKey, Touch> curTouch;
+    PairSet& curTrig = stepTriggers;
+    curTrig.clear();
+    std::vector<Touch>& curTouch = stepTouches;
+    curTouch.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -694,52 +703,58 @@ struct PhysicsWorld::Impl {
         float d = pt.getDistance();
         PairKey k = Key(c0->id, c1->id);
         if (trig) {
-          if (d <= 0) curTrig.insert(k);
+          if (d <= 0) curTrig.push_back(k);
           continue;
         }
         auto vel = [](const ColliderSlot* s) { return s->body ? V(s->body->preVelocity) : Vec3{}; };
         bool firstIs0 = k.first == c0->id;
         Vec3 nrm = V(pt.m_normalWorldOnB);  // from body 1 toward body 0
-        auto it = curTouch.find(k);
-        if (it == curTouch.end() || d < it->second.minDistance) {
-          Touch t{d, V((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), firstIs0 ? nrm : -nrm,
-                  firstIs0 ? vel(c0) : vel(c1), firstIs0 ? vel(c1) : vel(c0)};
-          curTouch[k] = t;
-        }
+        curTouch.push_back({k, d, V((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                            firstIs0 ? nrm : -nrm, firstIs0 ? vel(c0) : vel(c1), firstIs0 ? vel(c1) : vel(c0)});
       }
     }
+    std::sort(curTrig.begin(), curTrig.end());
+    curTrig.erase(std::unique(curTrig.begin(), curTrig.end()), curTrig.end());
+    // Per pair the closest point speaks for the contact (the first of equals, as found).
+    std::stable_sort(curTouch.begin(), curTouch.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    size_t kept = 0;
+    for (size_t i = 0; i < curTouch.size(); ++i) {
+      if (kept && curTouch[kept - 1].key == curTouch[i].key) {
+        if (curTouch[i].minDistance < curTouch[kept - 1].minDistance) curTouch[kept - 1] = curTouch[i];
+      } else {
+        curTouch[kept++] = curTouch[i];
+      }
+    }
+    curTouch.resize(kept);
     // Trigger transitions: leaving first, then entering, then staying.
     for (const PairKey& k : triggerPairs)
-      if (!curTrig.count(k)) pending.push_back({Event::Exit, k.first, k.second, {}, {}, {}, {}});
+      if (!Has(curTrig, k)) pending.push_back({Event::Exit, k.first, k.second, {}, {}, {}, {}});
     for (const PairKey& k : curTrig)
-      if (!triggerPairs.count(k)) pending.push_back({Event::Enter, k.first, k.second, {}, {}, {}, {}});
+      if (!Has(triggerPairs, k)) pending.push_back({Event::Enter, k.first, k.second, {}, {}, {}, {}});
     for (const PairKey& k : curTrig)
-      if (triggerPairs.count(k)) pending.push_back({Event::Stay, k.first, k.second, {}, {}, {}, {}});
-    triggerPairs = std::move(curTrig);
+      if (Has(triggerPairs, k)) pending.push_back({Event::Stay, k.first, k.second, {}, {}, {}, {}});
+    triggerPairs.swap(curTrig);
     // Solid contacts begin when the shapes meet and last while Bullet keeps the contact.
-    std::set<PairKey> touching;
-    for (auto& [k, t] : curTouch) {
-      bool was = contactPairs.count(k) > 0;
+    PairSet& touching = stepTouching;
+    touching.clear();
+    for (const Touch& t : curTouch) {
+      const PairKey& k = t.key;
+      bool was = Has(contactPairs, k);
       if (!was && t.minDistance > 0) continue;
-      touching.insert(k);
+      touching.push_back(k);  // curTouch is sorted by key, so this stays sorted
       if (!was)
         pending.push_back({Event::Contact, k.first, k.second, t.point, t.normalTowardFirst, t.vFirst, t.vSecond});
     }
-    contactPairs = std::move(touching);
+    contactPairs.swap(touching);
   }
 
   // A collider leaving the world: its overlaps end now, and both sides hear of it.
   void EndPairsOf(ComponentId id) {
-    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
-      if (it->first == id || it->second == id) {
-        pending.push_back({Event::Exit, it->first, it->second, {}, {}, {}, {}});
-        it = triggerPairs.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto it = contactPairs.begin(); it != contactPairs.end();)
-      it = (it->first == id || it->second == id) ? contactPairs.erase(it) : std::next(it);
+    auto involves = [id](const PairKey& k) { return k.first == id || k.second == id; };
+    for (const PairKey& k : triggerPairs)
+      if (involves(k)) pending.push_back({Event::Exit, k.first, k.second, {}, {}, {}, {}});
+    triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(), involves), triggerPairs.end());
+    contactPairs.erase(std::remove_if(contactPairs.begin(), contactPairs.end(), involves), contactPairs.end());
   }
 
   // --- Queries ---

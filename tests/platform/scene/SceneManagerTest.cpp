@@ -99,6 +99,38 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) 
   EXPECT_EQ(scenes().currentScene(), "Big");
 }
 
+namespace {
+// Waits for a background load from an object that survives it, as a loading screen does.
+class LoadWaiter : public Component {
+ public:
+  std::shared_ptr<AsyncOperation> op;
+  std::vector<std::string> seen;
+  Routine Run() {
+    co_await op;
+    seen.push_back(op->isDone && world().FindObject("LevelRoot") ? "level in place" : "too early");
+  }
+};
+}  // namespace
+
+TEST_F(SceneManagerTest, RoutineWaitingOnALoadResumesOnceTheSceneIsInPlace) {
+  ASSERT_TRUE(scenes().LoadNow("Menu"));
+  SceneObject& screen = world.CreateObject("LoadingScreen");
+  screen.SetSurvivesSceneLoad(true);
+  auto& waiter = screen.AddComponent<LoadWaiter>();
+  waiter.op = scenes().LoadSceneAsync("Level");
+  waiter.op->allowSceneActivation = false;
+  waiter.StartRoutine(waiter.Run());
+  for (int frame = 0; frame < 200 && waiter.op->progress < 0.9f; ++frame) {
+    world.Step(kDt);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  world.Step(kDt);
+  EXPECT_TRUE(waiter.seen.empty());  // held back at 0.9: still waiting
+  waiter.op->allowSceneActivation = true;
+  for (int frame = 0; frame < 3; ++frame) world.Step(kDt);
+  EXPECT_EQ(waiter.seen, std::vector<std::string>{"level in place"});
+}
+
 TEST_F(SceneManagerTest, AsyncLoadWithActivationAllowedCompletesOnItsOwn) {
   auto op = scenes().LoadSceneAsync("Level");
   for (int frame = 0; frame < 2000 && !op->isDone; ++frame) {
