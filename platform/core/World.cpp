@@ -415,7 +415,7 @@ void World::ClearScene() {
   delayedDestroys_.erase(
       std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), [&](auto& d) { return !Get(d.first); }),
       delayedDestroys_.end());
-  for (EngineSystem* s : systemOrder_) s->OnSceneCleared();
+  ForEachSystem([](EngineSystem& s) { s.OnSceneCleared(); });
 }
 
 void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
@@ -534,8 +534,8 @@ void World::PhysicsStep() {
     Component* c = Get(order_[i]);
     if (c && c->live_ && c->enabled_) c->OnPhysicsStep();
   }
-  for (EngineSystem* s : systemOrder_) s->OnPhysicsStep(time_.fixedDeltaTime);
-  for (EngineSystem* s : systemOrder_) s->OnAfterPhysicsStep();
+  ForEachSystem([this](EngineSystem& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
+  ForEachSystem([](EngineSystem& s) { s.OnAfterPhysicsStep(); });
   time_.deltaTime = saved;
   time_.inPhysicsStep = false;
 }
@@ -561,7 +561,7 @@ void World::Step(float dt) {
   time_.time += time_.deltaTime;
 
   // 1.
-  for (EngineSystem* s : systemOrder_) s->OnFrameStart();
+  ForEachSystem([](EngineSystem& s) { s.OnFrameStart(); });
 
   // 2.
   accumulator_ += time_.deltaTime;
@@ -591,7 +591,7 @@ void World::Step(float dt) {
   }
 
   // 4.
-  for (EngineSystem* s : systemOrder_) s->OnLateFrame();
+  ForEachSystem([](EngineSystem& s) { s.OnLateFrame(); });
 
   // 5. and 6.
   RunRoutines();
@@ -607,7 +607,7 @@ void World::Step(float dt) {
     for (auto& fn : work) fn();
     RunDestruction();
   }
-  for (EngineSystem* s : systemOrder_) s->OnEndOfFrame();
+  ForEachSystem([](EngineSystem& s) { s.OnEndOfFrame(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -854,6 +854,17 @@ EngineSystem* World::FindSystemByKey(const void* key) const {
 
 void World::AddSystem(const void* key, std::unique_ptr<EngineSystem> s) {
   systems_.emplace_back(key, std::move(s));
+  // A system first used from inside a phase (a timeline event playing the first sound) must not
+  // reorder the list being walked; it joins when the walk is over.
+  if (walkingSystems_ > 0) {
+    systemsAdded_ = true;
+    return;
+  }
+  SortSystems();
+}
+
+void World::SortSystems() {
+  systemsAdded_ = false;
   systemOrder_.clear();
   for (auto& [k, sys] : systems_) systemOrder_.push_back(sys.get());
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),

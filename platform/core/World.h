@@ -213,6 +213,16 @@ class World {
 
   std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
   std::vector<EngineSystem*> systemOrder_;
+  int walkingSystems_ = 0;     // phases walking systemOrder_ right now (they may nest)
+  bool systemsAdded_ = false;  // systems created during a walk, sorted in when it ends
+
+  /// Calls `fn` on every system in order. Systems created meanwhile take part from the next walk.
+  template <class Fn>
+  void ForEachSystem(Fn&& fn) {
+    ++walkingSystems_;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) fn(*systemOrder_[i]);
+    if (--walkingSystems_ == 0 && systemsAdded_) SortSystems();
+  }
 
   TimeState time_;
   double accumulator_ = 0;
