@@ -12,8 +12,7 @@
 
 namespace vesper::app {
 
-int RunHeadless(const RunOptions& options) {
-  PlaytestScript script;
+int StartRun(const RunOptions& options, const std::string& scene, PlaytestScript& script, World& world) {
   if (!options.script.empty()) {
     std::string error;
     if (!script.Load(options.script, &error)) {
@@ -21,32 +20,45 @@ int RunHeadless(const RunOptions& options) {
       return 2;
     }
   }
-
-  World world(options.seed);
   Device::ResetQuit();
-  if (!options.scene.empty()) {
+  if (!scene.empty()) {
     std::string error;
-    if (!world.System<SceneManager>().LoadNow(options.scene, &error)) {
-      std::fprintf(stderr, "vesper: scene \"%s\": %s\n", options.scene.c_str(),
+    if (!world.System<SceneManager>().LoadNow(scene, &error)) {
+      std::fprintf(stderr, "vesper: scene \"%s\": %s\n", scene.c_str(),
                    error.empty() ? "it did not load" : error.c_str());
       return 2;
     }
   }
+  return 0;
+}
 
-  FixedStepContext ctx(world, float(options.dt));
+void ApplyFrameBudget(const RunOptions& options, FixedStepContext& ctx) {
   if (options.frames) ctx.SetFrameBudget(uint64_t(*options.frames));
   // Whole frames: a limit that is not a multiple of dt runs the frame that crosses it.
-  if (options.seconds) ctx.SetFrameBudget(uint64_t(std::ceil(*options.seconds / options.dt - 1e-6)));
+  if (options.seconds) ctx.SetFrameBudget(uint64_t(std::ceil(*options.seconds / ctx.dt() - 1e-6)));
+}
+
+int RunScript(const PlaytestScript& script, FixedStepContext& ctx, bool failFast) {
+  ScriptResult result = RunPlaytest(script, ctx, failFast);
+  if (result.stoppedEarly && result.failures == 0)
+    Log::Info("%s: stopped after %d of %zu lines (%s)", script.file().c_str(), result.commandsRun,
+              script.commands().size(), Device::quitRequested() ? "the game quit" : "frame limit");
+  Log::Info("%s: %d failed, %llu frames", script.file().c_str(), result.failures,
+            static_cast<unsigned long long>(ctx.framesRun()));
+  return result.failures > 0 ? 1 : 0;
+}
+
+int RunHeadless(const RunOptions& options) {
+  PlaytestScript script;
+  World world(options.seed);
+  if (int code = StartRun(options, options.scene, script, world)) return code;
+
+  FixedStepContext ctx(world, float(options.dt));
+  ApplyFrameBudget(options, ctx);
 
   int exitCode = 0;
   if (!options.script.empty()) {
-    ScriptResult result = RunPlaytest(script, ctx, options.failFast);
-    if (result.stoppedEarly && result.failures == 0)
-      Log::Info("%s: stopped after %d of %zu lines (%s)", script.file().c_str(), result.commandsRun,
-                script.commands().size(), Device::quitRequested() ? "the game quit" : "frame limit");
-    Log::Info("%s: %d failed, %llu frames", script.file().c_str(), result.failures,
-              static_cast<unsigned long long>(ctx.framesRun()));
-    exitCode = result.failures > 0 ? 1 : 0;
+    exitCode = RunScript(script, ctx, options.failFast);
   } else {
     while (!ctx.stopped()) ctx.RunFrame();
   }

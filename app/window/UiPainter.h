@@ -1,0 +1,33 @@
+// The UI pass: every shown graphic of the world's canvases in draw order, in screen pixels,
+// over the 3D picture. Images (sprites or plain colour, filled horizontally, vertically or
+// radially, aspect kept), text labels (wrapped and aligned in their rectangles), with the
+// selectables' state tints and the clipping of masks (scroll views).
+#pragma once
+
+#include <string>
+
+namespace vesper {
+class World;
+}
+
+namespace vesper::app {
+
+class Font;
+class TextureCache;
+
+class UiPainter {
+ public:
+  UiPainter() = default;
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  bool Init(std::string* error);
+  /// Draws into the bound framebuffer of `width` x `height` pixels; returns the draw calls.
+  int Draw(const World& world, int width, int height, TextureCache& textures, Font& font);
+
+ private:
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+};
+
+}  // namespace vesper::app
