@@ -73,15 +73,7 @@ void RegisterRenderModule() {
   r.RegisterEnum<LightType>(
       "LightType",
       {{"Point", int(LightType::Point)}, {"Spot", int(LightType::Spot)}, {"Directional", int(LightType::Directional)}});
-  r.RegisterEnum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                            {"UpperCenter", 1},
-                                            {"UpperRight", 2},
-                                            {"MiddleLeft", 3},
-                                            {"MiddleCenter", 4},
-                                            {"MiddleRight", 5},
-                                            {"LowerLeft", 6},
-                                            {"LowerCenter", 7},
-                                            {"LowerRight", 8}});
+  RegisterTextAnchorEnum();
 
   r.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)

@@ -6,20 +6,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/TextSource.h"
+#include "platform/render/TextAnchor.h"
 
 namespace vesper {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 
 class TextMesh : public Component, public TextSource {
  public:

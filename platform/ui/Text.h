@@ -4,21 +4,10 @@
 #include <string>
 
 #include "platform/core/TextSource.h"
+#include "platform/render/TextAnchor.h"
 #include "platform/ui/Graphic.h"
 
 namespace vesper {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 
 class Text : public Graphic, public TextSource {
  public:

@@ -2,6 +2,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Registry.h"
+#include "platform/render/TextAnchor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -24,15 +25,7 @@ void RegisterUiModule() {
   r.RegisterEnum<FillMethod>("FillMethod", {{"Horizontal", int(FillMethod::Horizontal)},
                                             {"Vertical", int(FillMethod::Vertical)},
                                             {"Radial360", int(FillMethod::Radial360)}});
-  r.RegisterEnum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                            {"UpperCenter", 1},
-                                            {"UpperRight", 2},
-                                            {"MiddleLeft", 3},
-                                            {"MiddleCenter", 4},
-                                            {"MiddleRight", 5},
-                                            {"LowerLeft", 6},
-                                            {"LowerCenter", 7},
-                                            {"LowerRight", 8}});
+  RegisterTextAnchorEnum();
   r.RegisterEnum<ScrollMovementType>("ScrollMovementType", {{"Unrestricted", int(ScrollMovementType::Unrestricted)},
                                                             {"Clamped", int(ScrollMovementType::Clamped)}});
 
