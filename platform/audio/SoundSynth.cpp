@@ -10,6 +10,7 @@
 
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Random.h"
+#include "platform/scene/JsonDoc.h"
 
 namespace vesper {
 
@@ -226,6 +227,9 @@ bool SynthesizeClip(const std::string& jsonText, SoundClip& out, std::string& er
     j = json::parse(jsonText, nullptr, true, true);
   } catch (const json::parse_error& e) {
     error = e.what();  // carries the line and column
+    return false;
+  } catch (const json::exception&) {  // a number too large for a double, which nlohmann does not place
+    error = "parse error at " + JsonErrorPlace(jsonText);
     return false;
   }
   if (!j.is_object()) {

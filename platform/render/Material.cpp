@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/JsonDoc.h"
+
 namespace vesper {
 
 namespace {
@@ -97,6 +99,9 @@ bool Material::FromJson(const std::string& text, Material& out, std::string& err
     j = nlohmann::json::parse(text, nullptr, true, true);
   } catch (const nlohmann::json::parse_error& e) {
     error = e.what();
+    return false;
+  } catch (const nlohmann::json::exception&) {  // a number too large for a double, which nlohmann does not place
+    error = "parse error at " + JsonErrorPlace(text);
     return false;
   }
   if (!j.is_object()) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/JsonDoc.h"
+
 namespace vesper {
 
 namespace {
@@ -29,6 +31,9 @@ bool PostProcessProfile::FromJson(const std::string& text, PostProcessProfile& o
     j = json::parse(text, nullptr, true, true);
   } catch (const json::parse_error& e) {
     error = e.what();
+    return false;
+  } catch (const json::exception&) {  // a number too large for a double, which nlohmann does not place
+    error = "parse error at " + JsonErrorPlace(text);
     return false;
   }
   if (!j.is_object()) return error = "expected a JSON object", false;

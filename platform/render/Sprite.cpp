@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/scene/JsonDoc.h"
 
 #define STBI_NO_FAILURE_STRINGS
 #include <stb/stb_image.h>
@@ -65,6 +66,9 @@ bool LoadSprite(const std::string& fullPath, const std::string& assetPath, Sprit
     j = nlohmann::json::parse(text, nullptr, true, true);
   } catch (const nlohmann::json::parse_error& e) {
     error = e.what();
+    return false;
+  } catch (const nlohmann::json::exception&) {  // a number too large for a double, which nlohmann does not place
+    error = "parse error at " + JsonErrorPlace(text);
     return false;
   }
   if (!j.is_object() || !j.contains("image") || !j["image"].is_string()) {

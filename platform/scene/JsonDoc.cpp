@@ -87,7 +87,9 @@ bool ScanTokenStarts(std::string_view t, std::vector<uint32_t>& out, std::vector
     } else if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ':' || c == '}' || c == ']') {
       ++i;
     } else if (c == '/' && i + 1 < n && t[i + 1] == '/') {
-      while (i < n && t[i] != '\n') ++i;
+      // The parser ends a line comment at a carriage return or NUL too, and the NUL with it.
+      while (i < n && t[i] != '\n' && t[i] != '\r' && t[i] != '\0') ++i;
+      if (i < n && t[i] == '\0') ++i;
     } else if (c == '/' && i + 1 < n && t[i + 1] == '*') {
       i += 2;
       while (i < n && !(t[i] == '*' && i + 1 < n && t[i + 1] == '/')) {
@@ -176,7 +178,11 @@ class Builder {
     } else if (size_t p = what.find("] "); p != std::string::npos) {
       what = what.substr(p + 2);
     }
-    return Fail(uint32_t(position > 0 ? position - 1 : 0), what);
+    uint32_t at = uint32_t(position > 0 ? position - 1 : 0);
+    // A number too large for a double (out_of_range 406) is a whole token: point at its start,
+    // which is the next position the pre-pass recorded.
+    if (ex.id == 406 && next_ < offsets_.size()) at = offsets_[next_];
+    return Fail(at, what);
   }
 
   JsonNode root;
@@ -296,6 +302,15 @@ std::shared_ptr<JsonDoc> ParseJsonFile(const std::string& fsPath, std::string di
   ss << in.rdbuf();
   std::string text = ss.str();
   return ParseJson(std::move(displayPath), text, error, options);
+}
+
+std::string JsonErrorPlace(std::string_view text) {
+  std::string error;
+  if (ParseJson("", text, error)) return "";
+  // ":line:col: message" with the empty path.
+  size_t a = error.find(':', 1), b = a == std::string::npos ? a : error.find(':', a + 1);
+  if (error.empty() || error[0] != ':' || b == std::string::npos) return error;
+  return "line " + error.substr(1, a - 1) + ", column " + error.substr(a + 1, b - a - 1) + ":" + error.substr(b + 1);
 }
 
 }  // namespace vesper

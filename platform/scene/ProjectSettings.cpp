@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/scene/JsonDoc.h"
+
 namespace vesper {
 
 namespace {
@@ -133,6 +135,11 @@ bool ProjectSettings::Load(const std::string& path, std::string* error) {
     auto pos = what.find("syntax error");
     return fail(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " +
                 (pos == std::string::npos ? what : what.substr(pos)));
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for a double: nlohmann gives no position, our own parser does.
+    std::string located;
+    ParseJson(path, text, located);
+    return fail(located.empty() ? path + ": not valid JSON" : located);
   }
   ProjectSettings loaded = live;
   std::string err;

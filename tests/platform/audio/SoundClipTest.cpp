@@ -199,6 +199,7 @@ TEST(SoundSynth, ReportsWhatIsWrongWhere) {
       {R"({"duration": 1, "layers": [{"gain": 1}]})", "layers[0].type: missing"},
       {R"({"duration": 100, "repeat": {"count": 5}, "layers": [{"type": "noise"}]})", "at most 120 s"},
       {"{\"duration\": 1,\n  \"layers\": [}", "line 2"},
+      {"{\"duration\": 1e999}", "line 1, column 14: number overflow"},
   };
   for (const Case& c : cases) {
     SoundClip clip;

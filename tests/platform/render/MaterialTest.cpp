@@ -90,6 +90,7 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
       {R"({"colors": {"_Rim": 3}})", "colors._Rim"},
       {"[1, 2]", "expected a JSON object"},
       {"{\n\"color\": [1,,]}", "line 2"},
+      {"{\n\"color\": [1e999, 0, 0]}", "line 2, column 11: number overflow"},
   };
   for (auto [text, expect] : bad) {
     Material x;

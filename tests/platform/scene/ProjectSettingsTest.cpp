@@ -57,6 +57,7 @@ TEST(ProjectSettingsTest, BadFilesKeepTheSettingsAndNameThePlace) {
   };
   const Case cases[] = {
       {"syntax", "{\n  \"tags\": [\"A\",]\n}", ":2:16: syntax error"},
+      {"overflow", "{\n  \"tags\": [1e999]\n}", ":2:12: number overflow"},
       {"notobject", "[1]", ": expected an object at the top level"},
       {"layertype", R"({"layers": ["Default", 3]})", ": \"layers\"[1]: expected a string"},
       {"toomany", tooMany, ": \"layers\": 33 names, at most 32"},
