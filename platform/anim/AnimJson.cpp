@@ -95,4 +95,11 @@ bool Reader::Arg(const JsonNode& n, Value& out) {
   }
 }
 
+std::string FileStem(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = file.find('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
 }  // namespace vesper::animjson

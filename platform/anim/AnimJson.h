@@ -39,4 +39,8 @@ class Reader {
   std::string error_;
 };
 
+/// The name an asset gets when its file names none: "timelines/GamePlay00.timeline.json" gives
+/// "GamePlay00".
+std::string FileStem(const std::string& path);
+
 }  // namespace vesper::animjson

@@ -57,13 +57,6 @@ bool ParseProperty(const std::string& text, AnimCurve& c) {
   return true;
 }
 
-std::string Stem(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = file.find('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& displayPath, const std::string& text,
@@ -73,7 +66,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& displa
   animjson::Reader r(*doc);
   const JsonNode& root = doc->root;
   auto clip = std::make_shared<AnimationClip>();
-  clip->name = Stem(displayPath);
+  clip->name = animjson::FileStem(displayPath);
   std::string wrap = "once";
   if (r.Keys(root, {"name", "length", "wrap", "curves", "events"}, "a clip")) {
     r.String(root, "name", clip->name);

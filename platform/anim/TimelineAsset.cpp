@@ -85,13 +85,6 @@ bool ReadTrack(animjson::Reader& r, const JsonNode& n, TimelineTrack& t, double&
   return true;
 }
 
-std::string Stem(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = file.find('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
 }  // namespace
 
 std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const std::string& displayPath, const std::string& text,
@@ -101,7 +94,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const std::string& displa
   animjson::Reader r(*doc);
   const JsonNode& root = doc->root;
   auto t = std::make_shared<TimelineAsset>();
-  t->name = Stem(displayPath);
+  t->name = animjson::FileStem(displayPath);
   double end = 0, duration = -1;
   if (r.Keys(root, {"name", "duration", "tracks"}, "a timeline") && r.String(root, "name", t->name) &&
       r.Number(root, "duration", duration)) {
