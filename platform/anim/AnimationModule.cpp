@@ -15,16 +15,6 @@ namespace vesper {
 
 namespace {
 
-bool ReadText(const std::string& fullPath, std::string& text, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + fullPath;
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 /// The three file kinds share the loading path: read the file, parse it under its content path
 /// so errors name the asset the author wrote.
 template <class T>
@@ -32,7 +22,7 @@ void RegisterJsonLoader() {
   AssetCache::RegisterLoader<T>(
       [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<T> {
         std::string text;
-        if (!ReadText(fullPath, text, error)) return nullptr;
+        if (!ReadAssetText(fullPath, text, error)) return nullptr;
         return T::FromJson(assetPath, text, error);
       });
 }

@@ -1,5 +1,7 @@
 #include "platform/core/Asset.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -69,5 +71,15 @@ int AssetCache::CollectUnused() {
 }
 
 size_t AssetCache::CachedCount() { return S().cache.size(); }
+
+bool ReadAssetText(const std::string& fullPath, std::string& text, std::string& error) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + fullPath;
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
 
 }  // namespace vesper

@@ -10,6 +10,9 @@
 
 namespace vesper {
 
+/// Reads a whole file for a loader; false with "cannot open PATH" in `error` when it cannot.
+bool ReadAssetText(const std::string& fullPath, std::string& text, std::string& error);
+
 class AssetCache {
  public:
   using AnyLoader = std::function<std::shared_ptr<void>(const std::string& fullPath, const std::string& assetPath,

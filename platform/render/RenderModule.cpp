@@ -19,23 +19,13 @@
 namespace vesper {
 
 namespace {
-bool ReadText(const std::string& fullPath, std::string& text, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + fullPath;
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 void RegisterLoaders() {
   AssetCache::RegisterLoader<Material>(
       [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<Material> {
         std::string text;
         auto m = std::make_shared<Material>();
         m->name = assetPath;
-        if (!ReadText(fullPath, text, error) || !Material::FromJson(text, *m, error)) return nullptr;
+        if (!ReadAssetText(fullPath, text, error) || !Material::FromJson(text, *m, error)) return nullptr;
         return m;
       });
   AssetCache::RegisterLoader<MeshData>(
@@ -46,7 +36,7 @@ void RegisterLoaders() {
           return m;
         }
         std::string text;
-        if (!ReadText(fullPath, text, error) || !ParseObj(text, *m, error)) return nullptr;
+        if (!ReadAssetText(fullPath, text, error) || !ParseObj(text, *m, error)) return nullptr;
         m->name = assetPath;
         return m;
       });
@@ -61,7 +51,7 @@ void RegisterLoaders() {
     std::string text;
     auto p = std::make_shared<PostProcessProfile>();
     p->name = assetPath;
-    if (!ReadText(fullPath, text, error) || !PostProcessProfile::FromJson(text, *p, error)) return nullptr;
+    if (!ReadAssetText(fullPath, text, error) || !PostProcessProfile::FromJson(text, *p, error)) return nullptr;
     return p;
   });
 }
