@@ -11,16 +11,7 @@ using namespace vesper::test;
 
 namespace {
 
-class ActivityManagerTest : public EventsTest {
- protected:
-  std::vector<int> Shown(const ActivityManager& m) const {
-    std::vector<int> out;
-    for (size_t i = 0; i < m.Activity.size(); ++i)
-      if (m.Activity[i]->activeInHierarchy()) out.push_back(int(i));
-    return out;
-  }
-  Activity& At(const ActivityManager& m, int i) const { return *m.Activity[size_t(i)]->GetComponent<Activity>(); }
-};
+using ActivityManagerTest = EventsTest;
 
 TEST_F(ActivityManagerTest, SavedIndexShowsOneActivityWhoseStartUpFiresAfterItsDelay) {
   PlayerPrefsManager::CurrentActivity(12);

@@ -121,6 +121,14 @@ class EventsTest : public ::testing::Test {
     world.EndBuild();
     return manager;
   }
+  /// Indices of the manager's activities shown now.
+  static std::vector<int> Shown(const ActivityManager& m) {
+    std::vector<int> out;
+    for (size_t i = 0; i < m.Activity.size(); ++i)
+      if (m.Activity[i]->activeInHierarchy()) out.push_back(int(i));
+    return out;
+  }
+  static Activity& At(const ActivityManager& m, int i) { return *m.Activity[size_t(i)]->GetComponent<Activity>(); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(kDt);
