@@ -126,8 +126,8 @@ void main() {
       if (type == 1) att *= smoothstep(uLightColor[i].w, uLightInner[i], dot(-L, uLightDir[i].xyz));
     }
     float diffuse = max(dot(N, L), 0.0);
-    float spec = diffuse > 0.0 ? pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * 0.15 : 0.0;
-    light += uLightColor[i].rgb * att * (diffuse + spec);
+    float specular = diffuse > 0.0 ? pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * 0.15 : 0.0;
+    light += uLightColor[i].rgb * att * (diffuse + specular);
   }
   vec3 color = base.rgb * light + uEmission + edge;
   float dist = length(uEye - vWorld);

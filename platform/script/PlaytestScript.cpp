@@ -181,10 +181,10 @@ bool Fail(std::string& expected, std::string& found, std::string e, std::string 
   return false;
 }
 
-SceneObject* ResolveOrFail(ScriptContext& ctx, const std::string& spec, std::string& expected, std::string& found) {
+SceneObject* ResolveOrFail(ScriptContext& ctx, const std::string& query, std::string& expected, std::string& found) {
   std::string err;
-  SceneObject* o = ResolveObjectSpec(ctx.world(), spec, &err);
-  if (!o) Fail(expected, found, "object " + Quote(spec), err);
+  SceneObject* o = ResolveObjectSpec(ctx.world(), query, &err);
+  if (!o) Fail(expected, found, "object " + Quote(query), err);
   return o;
 }
 

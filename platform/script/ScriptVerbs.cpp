@@ -33,18 +33,18 @@ SceneObject* ObjectOf(const Value& v) {
 }
 
 // "@Type", "@Type#N", "@Type.field", "@Type#N.field[i]".
-SceneObject* ResolveComponentSpec(World& world, std::string_view spec, std::string* error) {
-  std::string_view typeName = spec;
+SceneObject* ResolveComponentSpec(World& world, std::string_view query, std::string* error) {
+  std::string_view typeName = query;
   std::string_view field;
-  size_t dot = spec.find('.');
+  size_t dot = query.find('.');
   if (dot != std::string_view::npos) {
-    typeName = spec.substr(0, dot);
-    field = spec.substr(dot + 1);
+    typeName = query.substr(0, dot);
+    field = query.substr(dot + 1);
   }
   size_t nth = 0;
   if (size_t hash = typeName.find('#'); hash != std::string_view::npos) {
     if (!ParseIndex(typeName.substr(hash + 1), nth)) {
-      SetError(error, "bad index in \"@" + std::string(spec) + "\"");
+      SetError(error, "bad index in \"@" + std::string(query) + "\"");
       return nullptr;
     }
     typeName = typeName.substr(0, hash);
@@ -74,7 +74,7 @@ SceneObject* ResolveComponentSpec(World& world, std::string_view spec, std::stri
   if (size_t open = field.find('['); open != std::string_view::npos) {
     size_t i = 0;
     if (field.back() != ']' || !ParseIndex(field.substr(open + 1, field.size() - open - 2), i)) {
-      SetError(error, "bad index in \"@" + std::string(spec) + "\"");
+      SetError(error, "bad index in \"@" + std::string(query) + "\"");
       return nullptr;
     }
     element = i;
@@ -110,10 +110,10 @@ SceneObject* ResolveComponentSpec(World& world, std::string_view spec, std::stri
   return target;
 }
 
-SceneObject* ResolvePath(World& world, std::string_view spec, std::string* error) {
-  size_t slash = spec.find('/');
-  std::string_view rootName = spec.substr(0, slash);
-  std::string_view rest = spec.substr(slash + 1);
+SceneObject* ResolvePath(World& world, std::string_view query, std::string* error) {
+  size_t slash = query.find('/');
+  std::string_view rootName = query.substr(0, slash);
+  std::string_view rest = query.substr(slash + 1);
   // Several roots may share a name; the first whose subtree has the rest of the path wins.
   for (ObjectId id : world.roots()) {
     SceneObject* root = world.Get(id);
@@ -121,7 +121,7 @@ SceneObject* ResolvePath(World& world, std::string_view spec, std::string* error
     if (rest.empty()) return root;
     if (Transform* t = root->transform().Find(rest)) return &t->object();
   }
-  SetError(error, "no object at \"" + std::string(spec) + "\"");
+  SetError(error, "no object at \"" + std::string(query) + "\"");
   return nullptr;
 }
 }  // namespace
@@ -147,15 +147,15 @@ std::vector<const ScriptVerb*> ScriptVerbs::All() {
   return out;
 }
 
-SceneObject* ResolveObjectSpec(World& world, std::string_view spec, std::string* error) {
-  if (spec.empty()) {
+SceneObject* ResolveObjectSpec(World& world, std::string_view query, std::string* error) {
+  if (query.empty()) {
     SetError(error, "empty object name");
     return nullptr;
   }
-  if (spec[0] == '@') return ResolveComponentSpec(world, spec.substr(1), error);
-  if (spec.find('/') != std::string_view::npos) return ResolvePath(world, spec, error);
-  if (SceneObject* o = world.FindObject(spec)) return o;
-  SetError(error, "no object named \"" + std::string(spec) + "\"");
+  if (query[0] == '@') return ResolveComponentSpec(world, query.substr(1), error);
+  if (query.find('/') != std::string_view::npos) return ResolvePath(world, query, error);
+  if (SceneObject* o = world.FindObject(query)) return o;
+  SetError(error, "no object named \"" + std::string(query) + "\"");
   return nullptr;
 }
 

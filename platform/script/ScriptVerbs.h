@@ -26,14 +26,14 @@ class ScriptContext {
 };
 
 struct ScriptVerb {
-  std::string name;       ///< "tap", or "expect text" for an expectation kind
-  std::string usage;      ///< "tap OBJECT", shown in errors and --help
+  std::string name;   ///< "tap", or "expect text" for an expectation kind
+  std::string usage;  ///< "tap OBJECT", shown in errors and --help
   int minArgs = 0;
-  int maxArgs = 0;        ///< -1: any number
+  int maxArgs = 0;  ///< -1: any number
   /// Carries the verb out. On failure return false and set `expected` and `found` (a failed
   /// check or a command that could not be carried out: FILE:LINE: expected ..., found ...).
   std::function<bool(ScriptContext& ctx, const std::vector<std::string>& args, std::string& expected,
-                      std::string& found)>
+                     std::string& found)>
       run;
 };
 
@@ -48,6 +48,6 @@ class ScriptVerbs {
 /// Resolves an OBJECT argument: a name, a path "A/B/C" from a root, "@Component",
 /// "@Component#N", "@Component.field" or "@Component.field[i]". Depth-first scene order, shown
 /// or hidden. nullptr with `error` set when nothing matches.
-SceneObject* ResolveObjectSpec(World& world, std::string_view spec, std::string* error = nullptr);
+SceneObject* ResolveObjectSpec(World& world, std::string_view query, std::string* error = nullptr);
 
 }  // namespace vesper

@@ -29,8 +29,8 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 
 // The shown object's screen rectangle, or false with the reason in `found`.
-bool ScreenRectOf(SceneObject& obj, const std::string& spec, Rect& out, std::string& expected, std::string& found) {
-  expected = spec + " shown on screen";
+bool ScreenRectOf(SceneObject& obj, const std::string& query, Rect& out, std::string& expected, std::string& found) {
+  expected = query + " shown on screen";
   if (!obj.activeInHierarchy()) return found = "it is hidden", false;
   auto* rt = obj.GetComponent<RectTransform>();
   if (!rt) return found = "it has no RectTransform", false;
@@ -58,11 +58,11 @@ SceneObject* FindShownWith(World& w, std::initializer_list<const char*> typeName
   return found;
 }
 
-SceneObject* Resolve(ScriptContext& ctx, const std::string& spec, std::string& expected, std::string& found) {
+SceneObject* Resolve(ScriptContext& ctx, const std::string& query, std::string& expected, std::string& found) {
   std::string err;
-  SceneObject* o = ResolveObjectSpec(ctx.world(), spec, &err);
+  SceneObject* o = ResolveObjectSpec(ctx.world(), query, &err);
   if (!o) {
-    expected = "an object " + spec;
+    expected = "an object " + query;
     found = err.empty() ? "none" : err;
   }
   return o;

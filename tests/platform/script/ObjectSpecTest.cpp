@@ -26,7 +26,7 @@ TEST(ObjectSpecTest, ResolvesEveryFormInDepthFirstOrderShownOrHidden) {
   third.target = hiddenBox.ref();
 
   struct Case {
-    std::string spec;
+    std::string query;
     SceneObject* want;
   };
   const std::vector<Case> cases = {
@@ -45,7 +45,7 @@ TEST(ObjectSpecTest, ResolvesEveryFormInDepthFirstOrderShownOrHidden) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(ResolveObjectSpec(w, c.spec, &error), c.want) << c.spec << ": " << error;
+    EXPECT_EQ(ResolveObjectSpec(w, c.query, &error), c.want) << c.query << ": " << error;
   }
 }
 
@@ -56,7 +56,7 @@ TEST(ObjectSpecTest, MissesExplainThemselves) {
   auto& p = a.AddComponent<Probe>();
   p.targets = {a.ref()};
   struct Case {
-    std::string spec;
+    std::string query;
     std::string error;
   };
   const std::vector<Case> cases = {
@@ -76,7 +76,7 @@ TEST(ObjectSpecTest, MissesExplainThemselves) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(ResolveObjectSpec(w, c.spec, &error), nullptr) << c.spec;
-    EXPECT_EQ(error, c.error) << c.spec;
+    EXPECT_EQ(ResolveObjectSpec(w, c.query, &error), nullptr) << c.query;
+    EXPECT_EQ(error, c.error) << c.query;
   }
 }
