@@ -128,16 +128,6 @@ bool Pressable(Button* b) {
   return c && c->isActiveAndEnabled();
 }
 
-// The first pressable button whose scene binding calls `operation`.
-Button* FindButtonCalling(World& w, std::string_view operation) {
-  for (Button* b : w.FindComponents<Button>()) {
-    if (!Pressable(b)) continue;
-    for (const PersistentCall& call : b->onClick.persistentCalls())
-      if (call.operation == operation) return b;
-  }
-  return nullptr;
-}
-
 // The first shown object with an enabled component of one of these types, and its screen rect.
 SceneObject* FindShownWith(World& w, std::initializer_list<const char*> typeNames, Rect& rect) {
   SceneObject* found = nullptr;
@@ -171,6 +161,22 @@ bool ReachablePoint(World& w, SceneObject& target, const Rect& r, Vec2 preferred
       if (reaches(p)) return out = p, true;
     }
   return false;
+}
+
+// The first pressable button whose scene binding calls `operation` and that a finger could
+// reach: one lying under a panel's backdrop (the pause button behind the win panel) is left
+// alone, as a tap could not press it either.
+Button* FindButtonCalling(World& w, std::string_view operation) {
+  for (Button* b : w.FindComponents<Button>()) {
+    if (!Pressable(b)) continue;
+    for (const PersistentCall& call : b->onClick.persistentCalls()) {
+      if (call.operation != operation) continue;
+      Rect r = b->GetComponent<RectTransform>()->ScreenRect();
+      Vec2 p;
+      if (r.width() > 0 && r.height() > 0 && ReachablePoint(w, b->object(), r, r.center(), p)) return b;
+    }
+  }
+  return nullptr;
 }
 
 void Press(HeldFinger& f, SceneObject& target, Vec2 p) {
@@ -346,9 +352,12 @@ void SdlInput::Update(World& world, float unscaledDt) {
   for (ButtonAction a : actions) {
     Button* target = nullptr;
     if (a == ButtonAction::Pause) {
-      // One key both ways: the resume button while the pause panel shows it, else pause.
-      target = FindButtonCalling(world, "ResumeGame");
-      if (!target) target = FindButtonCalling(world, "PauseGame");
+      // One key both ways: it backs out of the panel on screen (resume, or the refusal of the
+      // skip and guidance dialogs, which have no other way out but their buttons), else pauses.
+      static constexpr std::string_view kBackOps[] = {"ResumeGame", "DontSkip", "DisableRewardedWarningPanel",
+                                                      "DisableRewardedVideoPanel", "PauseGame"};
+      for (std::string_view op : kBackOps)
+        if ((target = FindButtonCalling(world, op))) break;
     } else if (GameManager* gm = GameManager::instance.Get()) {
       target = a == ButtonAction::Interact ? gm->Interactionbtn.Get()
                : a == ButtonAction::Use    ? gm->UseBtn.Get()

@@ -89,6 +89,9 @@ struct PauseProbe : Component {
   static inline std::vector<std::string>* calls = nullptr;
   void PauseGame() { calls->push_back("pause"); }
   void ResumeGame() { calls->push_back("resume"); }
+  void DontSkip() { calls->push_back("dont skip"); }
+  void DisableRewardedWarningPanel() { calls->push_back("no guidance"); }
+  void DisableRewardedVideoPanel() { calls->push_back("guidance failed ok"); }
 };
 
 class SdlInputTest : public ::testing::Test {
@@ -108,7 +111,10 @@ class SdlInputTest : public ::testing::Test {
     Registry::Instance()
         .Register<PauseProbe>("PauseProbe")
         .Op("PauseGame", &PauseProbe::PauseGame)
-        .Op("ResumeGame", &PauseProbe::ResumeGame);
+        .Op("ResumeGame", &PauseProbe::ResumeGame)
+        .Op("DontSkip", &PauseProbe::DontSkip)
+        .Op("DisableRewardedWarningPanel", &PauseProbe::DisableRewardedWarningPanel)
+        .Op("DisableRewardedVideoPanel", &PauseProbe::DisableRewardedVideoPanel);
     PauseProbe::calls = &calls;
     look = &ui.Element("Look", {640, 0}, {640, 720}).AddComponent<TouchLookField>();
     stick = &ui.Panel("Joystick", {100, 100}, {200, 200}).AddComponent<FixedJoystick>();
@@ -320,6 +326,42 @@ TEST_F(SdlInputTest, EscapeAndStartPauseThenResume) {
   Send(PadButton(SDL_CONTROLLER_BUTTON_START));
   Frames();
   EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
+// The skip and guidance dialogs hide the controls, pause button and all, so Escape has to
+// find their refusal to get the player out; and a button under a panel's backdrop (the pause
+// button behind the win panel) cannot be tapped, so Escape does not press it either.
+TEST_F(SdlInputTest, EscapeBacksOutOfDialogsAndSkipsCoveredButtons) {
+  BoundButton("PauseButton", "PauseGame", {20, 600});
+  struct Dialog {
+    const char* refusal;
+    const char* call;
+  };
+  for (const Dialog& d : {Dialog{"DontSkip", "dont skip"}, Dialog{"DisableRewardedWarningPanel", "no guidance"},
+                          Dialog{"DisableRewardedVideoPanel", "guidance failed ok"}}) {
+    SCOPED_TRACE(d.refusal);
+    calls.clear();
+    SceneObject& dialog = ui.Element(std::string("Dialog") + d.refusal, {400, 200}, {400, 300});
+    BoundButton(std::string("No") + d.refusal, d.refusal, {20, 20}, &dialog);
+    Frames();
+    Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true));
+    Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false));
+    Frames();
+    EXPECT_EQ(calls, std::vector<std::string>{d.call});
+    dialog.SetActive(false);
+  }
+
+  calls.clear();
+  SceneObject& backdrop = ui.Panel("WinBackdrop", {0, 0}, {float(kW), float(kH)});
+  Frames();
+  Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true));
+  Frames();
+  EXPECT_TRUE(calls.empty());
+  Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false));
+  backdrop.SetActive(false);
+  Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true));
+  Frames();
+  EXPECT_EQ(calls, std::vector<std::string>{"pause"});
 }
 
 TEST_F(SdlInputTest, FaceButtonsPressTheControllersButtons) {
