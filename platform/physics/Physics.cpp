@@ -1,6 +1,7 @@
 // The physics world on Bullet: one collision object per static, trigger or mesh collider, one
-// rigid body (a compound of its solid colliders) per RigidBody; the fixed step; trigger and
-// contact tracking from the step's contact manifolds; ray casts and overlap queries.
+// rigid body per RigidBody (shaped as its lone centred collider, or else as a compound of its
+// solid colliders); the fixed step; trigger and contact tracking from the step's contact
+// manifolds; ray casts and overlap queries.
 //
 // Nothing of ours runs inside Bullet's step: hooks run afterwards from a list of events that
 // name colliders by handle, so hooks may hide, destroy or create anything.
@@ -60,10 +61,13 @@ struct BodySlot {
   size_t order = 0;
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCompoundShape> compound;   // none when empty or direct
   std::unique_ptr<btSphereShape> placeholder;  // the shape of a body with no solid collider
   std::vector<ColliderSlot*> children;
   bool empty = true;
+  // A lone collider centred on the body is the body's shape itself: a compound of one child
+  // costs a compound algorithm per pair and a manifold per child in every step.
+  bool direct = false;
   bool dirty = true;
   bool inWorld = false;
   // Settings as last applied.
@@ -84,6 +88,19 @@ btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion BQ(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat VQ(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Whether two poses of a collider in its body agree to rounding. The pose in the body is worked
+// out from world poses, so its last bits wobble whenever the body turns (more so far from the
+// origin, `bodyPose` being where the body is); taking that for a move would refresh the body's
+// shape every step, and rebuilding a body also restarts its count towards sleep.
+bool SamePoseInBody(const btTransform& a, const btTransform& b, const btTransform& bodyPose) {
+  constexpr btScalar kTurn = 1e-5f, kShift = 1e-5f;
+  btScalar shift = kShift * (1 + bodyPose.getOrigin().length());
+  if ((a.getOrigin() - b.getOrigin()).length2() > shift * shift) return false;
+  for (int i = 0; i < 3; ++i)
+    if ((a.getBasis()[i] - b.getBasis()[i]).length2() > kTurn * kTurn) return false;
+  return true;
+}
 }  // namespace
 
 Vec3 BodyVelocity(const BodySlot& b) { return V(b.rb->getLinearVelocity()); }
@@ -181,6 +198,8 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kBodyObject) {
     auto* b = static_cast<BodySlot*>(o->getUserPointer());
     if (b->children.empty()) return nullptr;
+    // Bullet leaves the part and index of a convex shape unset: only a compound names a child.
+    if (b->direct) return b->children[0];
     if (childIndex >= 0 && childIndex < int(b->children.size())) return b->children[size_t(childIndex)];
     return b->children[0];
   }
@@ -362,7 +381,6 @@ struct PhysicsWorld::Impl {
     b.inWorld = false;
     std::sort(b.children.begin(), b.children.end(),
               [](const ColliderSlot* x, const ColliderSlot* y) { return x->order < y->order; });
-    auto compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
     btTransform bodyPose = BodyPose(b);
     uint32_t group = 0;
     for (size_t i = 0; i < b.children.size(); ++i) {
@@ -370,12 +388,22 @@ struct PhysicsWorld::Impl {
       Collider* c = Resolve(cs);
       cs.child = int(i);
       cs.pose = bodyPose.inverse() * ColliderPose(*c, c->shape());
-      compound->addChildShape(cs.pose, cs.shape.get());
       group |= 1u << cs.layer;
     }
     b.empty = b.children.empty();
+    b.direct = b.children.size() == 1 && SamePoseInBody(b.children[0]->pose, btTransform::getIdentity(), bodyPose);
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = b.placeholder.get();
+    if (b.direct) {
+      b.children[0]->pose = btTransform::getIdentity();
+      shape = b.children[0]->shape.get();
+    } else if (!b.empty) {
+      compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+      for (ColliderSlot* cs : b.children) compound->addChildShape(cs->pose, cs->shape.get());
+      shape = compound.get();
+    }
     if (b.empty) group = 1u << std::clamp(world.Get(b.object)->layer(), 0, 31);
-    b.rb->setCollisionShape(b.empty ? static_cast<btCollisionShape*>(b.placeholder.get()) : compound.get());
+    b.rb->setCollisionShape(shape);
     b.compound = std::move(compound);
     b.group = group;
 
@@ -414,6 +442,17 @@ struct PhysicsWorld::Impl {
     b.writtenRot = o->transform().rotation();
   }
 
+  // The inertia a compound of this one shape would have (the solid box around it). A direct
+  // body keeps it, so a lone sphere or capsule turns as it did in a compound and as it does
+  // with a second collider added, not by its own formula.
+  static btVector3 CompoundInertia(const btCollisionShape& shape, btScalar m) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 l = hi - lo;
+    btScalar x2 = l.x() * l.x(), y2 = l.y() * l.y(), z2 = l.z() * l.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (m / 12);
+  }
+
   void ApplyMass(BodySlot& b, const RigidBody& body) {
     b.mass = body.mass;
     if (b.kinematic) {
@@ -421,7 +460,10 @@ struct PhysicsWorld::Impl {
     } else {
       float m = std::max(body.mass, 0.0001f);
       btVector3 inertia(0, 0, 0);
-      b.rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+      if (b.direct)
+        inertia = CompoundInertia(*b.rb->getCollisionShape(), m);
+      else
+        b.rb->getCollisionShape()->calculateLocalInertia(m, inertia);
       b.rb->setMassProps(m, inertia);
     }
     b.rb->updateInertiaTensor();
@@ -563,13 +605,19 @@ struct PhysicsWorld::Impl {
           dyn.updateSingleAabb(s->own.get());
         }
       } else if (s->inCompound) {
-        btTransform p = BodyPose(*s->body).inverse() * ColliderPose(*c, c->shape());
-        if (!(p == s->pose)) {
+        BodySlot& b = *s->body;
+        btTransform bodyPose = BodyPose(b);
+        btTransform p = bodyPose.inverse() * ColliderPose(*c, c->shape());
+        if (SamePoseInBody(p, s->pose, bodyPose)) continue;
+        if (b.direct) {
+          b.dirty = anyBodyDirty = true;  // moved off the body's centre: it needs a compound now
+        } else {
           s->pose = p;
-          s->body->compound->updateChildTransform(s->child, p, true);
+          b.compound->updateChildTransform(s->child, p, true);
         }
       }
     }
+    if (anyBodyDirty) Flush();
     for (auto& b : bodies) {
       RigidBody* body = Resolve(*b);
       if (!body || !b->inWorld) continue;
@@ -703,8 +751,14 @@ struct PhysicsWorld::Impl {
         float d = pt.getDistance();
         PairKey k = Key(c0->id, c1->id);
         if (trig) {
-          if (d <= 0) curTrig.push_back(k);
+          if (d <= 0 && (curTrig.empty() || curTrig.back() != k)) curTrig.push_back(k);
           continue;
+        }
+        // Points of one manifold mostly name the same pair: keep the closest at once, so the
+        // sort below sees about one entry per pair rather than one per point.
+        if (!curTouch.empty() && curTouch.back().key == k) {
+          if (!(d < curTouch.back().minDistance)) continue;
+          curTouch.pop_back();
         }
         auto vel = [](const ColliderSlot* s) { return s->body ? V(s->body->preVelocity) : Vec3{}; };
         bool firstIs0 = k.first == c0->id;

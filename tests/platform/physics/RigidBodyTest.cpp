@@ -23,6 +23,59 @@ TEST_F(PhysicsTest, DroppedBoxLandsAndComesToRest) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+// Turned bodies, far from the origin, with one collider or two: each must settle and sleep.
+// A body whose collider seemed to move within it every step (rounding in the pose taken from
+// the world) would keep being refreshed and never sleep.
+TEST_F(PhysicsTest, TurnedAndDistantBodiesFallAsleep) {
+  struct Case {
+    const char* name;
+    Vec3 pos;
+    Vec3 euler;
+    bool second;  // a second, off-centre collider on a child object
+  };
+  const Case cases[] = {
+      {"yawed", {0, 2, 0}, {0, 30, 0}, false},
+      {"tumbling", {4, 2, 0}, {20, 0, 35}, false},
+      {"far", {900, 2, -700}, {0, 65, 0}, false},
+      {"pair", {-4, 2, 0}, {0, 30, 0}, true},
+  };
+  Box("ground", {0, -0.5f, 0}, {2000, 1, 2000});
+  std::vector<std::pair<SceneObject*, RigidBody*>> bodies;
+  for (const Case& c : cases) {
+    SceneObject& o = Box(c.name, c.pos, {1, 1, 1});
+    o.transform().SetEulerAngles(c.euler);
+    if (c.second) Box("lid", o.transform().TransformPoint({0, 0.6f, 0}), {1, 0.2f, 1}, &o.transform());
+    bodies.emplace_back(&o, &Body(o));
+  }
+  Steps(300);
+  for (auto [o, rb] : bodies) {
+    EXPECT_TRUE(rb->IsSleeping()) << o->name();
+    EXPECT_LT(o->transform().position().y, 1.0f) << o->name();
+  }
+}
+
+// A lone collider moved off its body's centre by code takes the body's shape with it, and back.
+TEST_F(PhysicsTest, LoneColliderMovedOffCentreMovesTheBodysShape) {
+  Floor();
+  SceneObject& box = Box("box", {0, 0.5f, 0}, {1, 1, 1});
+  Body(box);
+  Steps(5);
+  auto top = [&] {
+    physics().SyncTransforms();
+    RaycastHit hit;
+    EXPECT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.object, box.ref());
+    return hit.point.y;
+  };
+  EXPECT_NEAR(top(), 1.0f, 1e-3f);
+  box.GetComponent<BoxCollider>()->center = {0, 1, 0};
+  EXPECT_NEAR(top(), 2.0f, 1e-3f);
+  Steps(100);  // the shape's bottom was a metre up: the body drops until the shape rests
+  EXPECT_NEAR(box.transform().position().y, -0.5f, 0.01f);
+  box.GetComponent<BoxCollider>()->center = {};
+  EXPECT_NEAR(top(), 0.0f, 0.02f);
+}
+
 TEST_F(PhysicsTest, ImpulsesAndForceModesChangeVelocityByMass) {
   struct Case {
     float mass;
