@@ -43,9 +43,10 @@ int Input::ButtonIndex(std::string_view name) {
 
 bool Input::IsButtonName(std::string_view name) { return ButtonIndex(name) >= 0; }
 
-// Applies one event. Returns false when the event ends something that started this frame: such
-// an event (and everything after it) waits for the next frame, so a press and release fed
-// between the same two frames are still seen as a press, then a release.
+// Applies one event. Returns false when the event ends something that started this frame, or
+// starts again something that ended this frame: such an event (and everything after it) waits
+// for the next frame, so a press and release fed between the same two frames are still seen as a
+// press, then a release, and a quick release and second press as a release, then a press.
 bool Input::Apply(const Event& e, bool& touchedThisFrame) {
   auto began = [&](int64_t key) {
     return std::find(changedThisFrame_.begin(), changedThisFrame_.end(), key) != changedThisFrame_.end();
@@ -56,6 +57,7 @@ bool Input::Apply(const Event& e, bool& touchedThisFrame) {
     case EventKind::TouchDown: {
       auto it = std::find_if(slots_.begin(), slots_.end(), [&](const TouchSlot& s) { return s.source == e.source; });
       if (it != slots_.end()) {
+        if (it->touch.phase == TouchPhase::Ended || it->touch.phase == TouchPhase::Canceled) return false;
         it->touch.position = e.position;
         break;
       }
@@ -93,6 +95,7 @@ bool Input::Apply(const Event& e, bool& touchedThisFrame) {
     case EventKind::MouseButton:
       if (e.code < 0 || e.code > 2) break;
       if (!e.down && began(kMouseKey - e.code)) return false;
+      if (e.down && !mouseHeld_[e.code] && mouseWas_[e.code]) return false;
       if (e.down && !mouseHeld_[e.code]) changedThisFrame_.push_back(kMouseKey - e.code);
       mouseHeld_[e.code] = e.down;
       break;
@@ -100,11 +103,13 @@ bool Input::Apply(const Event& e, bool& touchedThisFrame) {
     case EventKind::Key:
       if (e.code <= 0 || e.code >= kKeyCount) break;
       if (!e.down && began(kKeyKey - e.code)) return false;
+      if (e.down && !keyHeld_[e.code] && keyWas_[e.code]) return false;
       if (e.down && !keyHeld_[e.code]) changedThisFrame_.push_back(kKeyKey - e.code);
       keyHeld_[e.code] = e.down;
       break;
     case EventKind::Button:
       if (!e.down && began(kButtonKey - e.code)) return false;
+      if (e.down && !fedHeld_[e.code] && fedWas_[e.code]) return false;
       if (e.down && !fedHeld_[e.code]) changedThisFrame_.push_back(kButtonKey - e.code);
       fedHeld_[e.code] = e.down;
       break;

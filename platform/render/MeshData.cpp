@@ -163,7 +163,9 @@ bool ParseFloats(std::istringstream& in, float* out, int need, int allowed) {
   std::string tok;
   while (n < allowed && in >> tok) {
     auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), out[n]);
-    if (ec != std::errc() || p != tok.data() + tok.size()) return false;
+    // "nan" and "inf" parse as floats, but a non-finite corner poisons bounds, normals and
+    // the physics and navigation meshes built from the model.
+    if (ec != std::errc() || p != tok.data() + tok.size() || !std::isfinite(out[n])) return false;
     ++n;
   }
   return n >= need;

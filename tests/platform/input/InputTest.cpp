@@ -1,6 +1,8 @@
 // The input service turns fed device events into per-frame state the way a device does.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
@@ -58,6 +60,44 @@ TEST(Input, APressAndReleaseFedTogetherAreSeenOnTwoFrames) {
   w.Step(kDt);
   EXPECT_TRUE(Input::GetMouseButtonUp(1));
   EXPECT_TRUE(Input::GetButtonUp("Fire2"));
+}
+
+// A quick second tap or click lifts and presses again between two frames: both must be seen,
+// the release first, or the second press is lost (a held button stays held, a touch never begins).
+TEST(Input, AReleaseAndSecondPressFedTogetherAreSeenOnTwoFrames) {
+  struct Case {
+    const char* what;
+    std::function<void(bool)> feed;
+    std::function<bool()> down, up;
+  };
+  const Case cases[] = {
+      {"mouse", [](bool d) { Input::FeedMouseButton(0, d); }, [] { return Input::GetMouseButtonDown(0); },
+       [] { return Input::GetMouseButtonUp(0); }},
+      {"key", [](bool d) { Input::FeedKey(KeyCode::Space, d); }, [] { return Input::GetKeyDown(KeyCode::Space); },
+       [] { return Input::GetKeyUp(KeyCode::Space); }},
+      {"button", [](bool d) { Input::FeedButton("Submit", d); }, [] { return Input::GetButtonDown("Submit"); },
+       [] { return Input::GetButtonUp("Submit"); }},
+      {"touch",
+       [](bool d) {
+         d ? Input::FeedTouchDown(3, {40, 40}) : Input::FeedTouchUp(3, {10, 10});
+       },
+       [] { return Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Began; },
+       [] { return Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Ended; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    c.feed(true);
+    w.Step(kDt);
+    EXPECT_TRUE(c.down());
+    c.feed(false);
+    c.feed(true);
+    w.Step(kDt);
+    EXPECT_TRUE(c.up()) << "the release is seen first";
+    EXPECT_FALSE(c.down());
+    w.Step(kDt);
+    EXPECT_TRUE(c.down()) << "then the second press";
+  }
 }
 
 TEST(Input, TypedTextLastsOneFrameAndNamedButtonsHold) {

@@ -80,6 +80,8 @@ TEST(MeshData, ObjErrorsNameTheLine) {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/4 2 3\n", "line 4: texture coordinate index 4 out of range"},
       {"v 0 0\n", "line 1: expected \"v x y z\""},
       {"v 0 0 zero\n", "line 1"},
+      {"v 0 0 0\nv 0 nan 0\n", "line 2: expected \"v x y z\""},
+      {"vn inf 0 0\n", "line 1: expected \"vn x y z\""},
       {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least three corners"},
       {"v 0 0 0\nf 0 1 1\n", "line 2: bad face index"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -5 1 2\n", "out of range"},
