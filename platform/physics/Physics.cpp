@@ -256,6 +256,7 @@ struct PhysicsWorld::Impl {
   PairSet triggerPairs;
   PairSet contactPairs;
   std::vector<Event> pending;
+  size_t drainAt = 0;  // the event DrainPending is delivering
   bool dispatching = false;
   // Scratch of CollectStepEvents, kept so a step allocates nothing once warm.
   struct Touch {
@@ -720,8 +721,8 @@ struct PhysicsWorld::Impl {
   void DrainPending() {
     if (dispatching) return;
     dispatching = true;
-    for (size_t i = 0; i < pending.size(); ++i) {
-      Event e = pending[i];
+    for (drainAt = 0; drainAt < pending.size(); ++drainAt) {
+      Event e = pending[drainAt];
       Dispatch(e);
     }
     pending.clear();
@@ -805,8 +806,15 @@ struct PhysicsWorld::Impl {
   // A collider leaving the world: its overlaps end now, and both sides hear of it.
   void EndPairsOf(ComponentId id) {
     auto involves = [id](const PairKey& k) { return k.first == id || k.second == id; };
+    // A pair whose enter is still queued behind the event being delivered was never announced:
+    // its enter is dropped (the pair is gone) and it gets no exit either.
+    auto enterQueued = [&](const PairKey& k) {
+      for (size_t j = dispatching ? drainAt + 1 : 0; j < pending.size(); ++j)
+        if (pending[j].kind == Event::Enter && Key(pending[j].a, pending[j].b) == k) return true;
+      return false;
+    };
     for (const PairKey& k : triggerPairs)
-      if (involves(k)) pending.push_back({Event::Exit, k.first, k.second, {}, {}, {}, {}});
+      if (involves(k) && !enterQueued(k)) pending.push_back({Event::Exit, k.first, k.second, {}, {}, {}, {}});
     triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(), involves), triggerPairs.end());
     contactPairs.erase(std::remove_if(contactPairs.begin(), contactPairs.end(), involves), contactPairs.end());
   }

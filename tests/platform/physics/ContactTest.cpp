@@ -130,6 +130,21 @@ TEST_F(TriggerTest, HookHidingItselfOnEnterGetsItsExitInTheSameDispatch) {
   EXPECT_EQ(zone->Count("stay visitor"), 2);
 }
 
+TEST_F(TriggerTest, NoExitForAnEnterThatWasNeverDelivered) {
+  // The visitor reaches two zones in one step and hides itself on the first enter it hears:
+  // the second zone's enter is then dropped, and so must its exit be, or a zone counting who is
+  // inside would go below zero.
+  SceneObject& z2 = Box("zone2", {0, 0, 1.5f}, {2, 2, 2}, nullptr, true);
+  auto& zone2 = z2.AddComponent<ContactLog>();
+  visitor->hideSelfOnEnter = true;
+  V().transform().SetPosition({0, 0, 0.75f});
+  Steps(2);
+  for (ContactLog* z : {zone, &zone2})
+    EXPECT_EQ(z->Count("enter visitor"), z->Count("exit visitor")) << z->object().name();
+  EXPECT_EQ(zone->Count("enter visitor") + zone2.Count("enter visitor"), 1);
+  EXPECT_EQ(physics().triggerPairCount(), 0u);
+}
+
 TEST_F(PhysicsTest, TriggerNamesTheChildColliderOfACompoundBody) {
   SceneObject& zoneObj = Box("zone", {3, 0, 0}, {1, 1, 1}, nullptr, true);
   auto& zone = zoneObj.AddComponent<ContactLog>();
