@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -35,7 +36,11 @@ int StartRun(const RunOptions& options, const std::string& scene, PlaytestScript
 void ApplyFrameBudget(const RunOptions& options, FixedStepContext& ctx) {
   if (options.frames) ctx.SetFrameBudget(uint64_t(*options.frames));
   // Whole frames: a limit that is not a multiple of dt runs the frame that crosses it.
-  if (options.seconds) ctx.SetFrameBudget(uint64_t(std::ceil(*options.seconds / ctx.dt() - 1e-6)));
+  // A limit past what a frame counter can reach is no limit (the cast would be undefined).
+  if (options.seconds) {
+    double frames = std::ceil(*options.seconds / ctx.dt() - 1e-6);
+    ctx.SetFrameBudget(frames < 1.8e19 ? std::optional<uint64_t>(uint64_t(frames)) : std::nullopt);
+  }
 }
 
 int RunScript(const PlaytestScript& script, FixedStepContext& ctx, bool failFast) {

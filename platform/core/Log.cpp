@@ -16,6 +16,8 @@ struct LogState {
   bool toStderr = true;
   std::function<double()> clock;
 };
+constexpr size_t kKeptLines = size_t(1) << 16;
+
 LogState& State() {
   static LogState s;
   return s;
@@ -55,6 +57,9 @@ void Log::Write(LogLevel level, std::string text) {
       std::fprintf(s.file, "%s%s\n", stamp, line.text.c_str());
       std::fflush(s.file);
     }
+    // Diagnostics run on per-frame paths, so a long session must not keep every line: the
+    // oldest half goes once the cap is reached, which leaves checks plenty to look back on.
+    if (s.lines.size() >= kKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + long(kKeptLines / 2));
     s.lines.push_back(line);
     for (auto& [id, fn] : s.sinks) sinks.push_back(fn);
   }

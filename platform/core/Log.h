@@ -32,7 +32,8 @@ class Log {
   /// Where the time stamp comes from; the running world installs itself.
   static void SetClock(std::function<double()> clock);
 
-  /// Every line written since the last Clear, in order. Kept so checks can look back.
+  /// The lines written since the last Clear, in order, kept so checks can look back: the most
+  /// recent 32768 at least, never more than 65536.
   static const std::vector<LogLine>& Lines();
   static void Clear();
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,9 +167,25 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static FieldShape Shape() { return {FieldKind::Int}; }
   static bool Read(const Value& v, T& out, std::string& err) {
-    if (v.IsInt()) return out = T(v.AsInt()), true;
-    if (v.IsFloat() && v.AsFloat() == double(int64_t(v.AsFloat()))) return out = T(v.AsFloat()), true;
-    err = std::string("expected an integer, found ") + v.KindName();
+    // Range-checked before any cast: an out-of-range conversion would be undefined, and a
+    // wrapped value would hide the authoring error.
+    using Limits = std::numeric_limits<T>;
+    if (v.IsInt()) {
+      int64_t i = v.AsInt();
+      if (std::in_range<T>(i)) return out = T(i), true;
+    } else if (v.IsFloat()) {
+      double f = v.AsFloat();
+      if (f != std::trunc(f)) {
+        err = "expected an integer, found " + v.ToString();
+        return false;
+      }
+      if (f >= -0x1p63 && f < 0x1p63 && std::in_range<T>(int64_t(f))) return out = T(f), true;
+    } else {
+      err = std::string("expected an integer, found ") + v.KindName();
+      return false;
+    }
+    err = v.ToString() + " is out of range (" + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()) +
+          ")";
     return false;
   }
   static Value Write(const T& in) { return Value(int64_t(in)); }

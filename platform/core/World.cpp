@@ -37,7 +37,9 @@ World::World(uint64_t seed) : random_(seed) {
   if (g_nextWorld == 0) g_nextWorld = 1;
   Worlds()[index_] = this;
   g_current = this;
-  Log::SetClock([this] { return time_.time; });
+  // The stamp follows whichever world is current: a clock bound to this world would outlive it
+  // and would stamp another world's lines with this one's time.
+  Log::SetClock([] { return g_current ? g_current->time_.time : 0.0; });
 }
 
 World::~World() {
@@ -51,10 +53,7 @@ World::~World() {
   systemOrder_.clear();
   systems_.clear();
   Worlds()[index_] = nullptr;
-  if (g_current == this) {
-    g_current = nullptr;
-    Log::SetClock(nullptr);
-  }
+  if (g_current == this) g_current = nullptr;
 }
 
 World* World::Current() { return g_current; }
@@ -677,7 +676,12 @@ void World::ResumeRoutine(size_t index) {
   Routine::Handle h = routines_[index].handle;
   uint64_t id = routines_[index].id;
   routines_[index].running = true;
+  // Waits read the clock of the current world; a routine started on this world while another
+  // one is current must still wait in this world's time.
+  World* previous = g_current;
+  g_current = this;
   h.resume();
+  g_current = previous;
   // The vector may have grown (routines started from inside): find the slot again.
   size_t i = index;
   if (i >= routines_.size() || routines_[i].id != id)

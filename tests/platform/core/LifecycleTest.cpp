@@ -1,9 +1,11 @@
 // Lifecycle order, deferred creation, hiding inside a routine, destruction at the end of frame.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 using namespace vesper;
@@ -168,6 +170,27 @@ TEST(RoutineTest, StopByNameAndDelayedCallsCancelledByHiding) {
   o.SetActive(true);  // shown again at once: the call is still gone
   for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
   EXPECT_TRUE(c.stamps.empty());
+}
+
+// Two live worlds (a test's world and a tool's, say): the one created last is current until the
+// other steps again, and neither may borrow the other's clock.
+TEST(RoutineTest, WaitsAndLogStampsKeepToTheirOwnWorld) {
+  Registry::Instance().Register<Waiter>("Waiter").Op("Ping", &Waiter::Ping);
+  auto a = std::make_unique<World>();
+  for (int i = 0; i < 120; ++i) a->Step(1.0f / 60);  // a is 2 s in
+  auto& c = a->CreateObject("w").AddComponent<Waiter>();
+  {
+    World b;  // current now, its clock at 0
+    c.StartRoutine("run", c.Run());
+    a->Step(1.0f / 60);
+    EXPECT_EQ(c.stamps.size(), 1u) << "the 1 s wait was timed on the other world's clock";
+  }
+  Log::SetStderr(false);
+  Log::Clear();
+  Log::Info("after the other world went");
+  ASSERT_EQ(Log::Lines().size(), 1u);
+  EXPECT_NEAR(Log::Lines()[0].gameTime, a->time().time, 1e-9);
+  Log::Clear();
 }
 
 namespace {

@@ -74,6 +74,10 @@ TEST(RegistryTest, FieldsReadAndWriteThroughValues) {
   } cases[] = {
       {"count", Value(7), true, "7"},
       {"count", Value(2.5), false, ""},
+      {"count", Value(4.0), true, "4"},
+      {"count", Value(int64_t(5000000000)), false, ""},  // past int: an error, not a wrapped value
+      {"count", Value(-1e300), false, ""},
+      {"codes", Value(ValueList{int64_t(1) << 40}), false, ""},
       {"speed", Value(3), true, "3"},
       {"armed", Value(true), true, "true"},
       {"label", Value("hello"), true, "hello"},
