@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ads/Ads.h"
+#include "cutscenes/TimelineManager.h"
+#include "gameplay/ActivityManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -20,9 +22,6 @@
 #include "platform/ui/Text.h"
 #include "progress/PlayerPrefsManager.h"
 #include "progress/SaveManager.h"
-
-#include "cutscenes/TimelineManager.h"
-#include "gameplay/ActivityManager.h"
 
 using namespace vesper;
 
@@ -269,9 +268,11 @@ Routine GameManager::loadScene(std::string sceneName) {
   world().SetTimeScale(1);
   Show(loading, true, "loading");
   sync = world().System<SceneManager>().LoadSceneAsync(sceneName);
-  Slider* bar = Has(bool(sliderBar), "sliderBar") ? sliderBar.Get() : nullptr;
+  Has(bool(sliderBar), "sliderBar");
   while (!sync->isDone) {
-    if (bar) bar->value(std::clamp(sync->progress / 0.9f, 0.f, 1.f));
+    // Looked up again each frame: the bar may go while the load runs (a load that never
+    // completes waits here for good).
+    if (Slider* bar = sliderBar.Get()) bar->value(std::clamp(sync->progress / 0.9f, 0.f, 1.f));
     co_await NextFrame{};
   }
 }

@@ -28,6 +28,6 @@ class MyTimer : public vesper::Component {
 
  private:
   float textCount = 10;
-  vesper::Ref<vesper::Animator> anim;  // the nun's animator, fetched on the first frame; unused since
+  vesper::Ref<vesper::Animator> anim;  // the nun's animator, fetched on the first frame; nothing reads it
   bool setval = false;
 };

@@ -5,9 +5,12 @@
 
 namespace vesper::app {
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 FrameClock::FrameClock(std::function<double()> now) : now_(std::move(now)) {
-  if (!now_)
-    now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  if (!now_) now_ = SteadySeconds;
   last_ = now_();
 }
 

@@ -6,6 +6,10 @@
 
 namespace vesper::app {
 
+/// Seconds on the process's steady clock: the one clock the window's loop, frame clock and
+/// stats line share.
+double SteadySeconds();
+
 class FrameClock {
  public:
   static constexpr float kMaxFrameTime = 0.1f;

@@ -1,13 +1,13 @@
 #include "app/window/FrameStats.h"
 
-#include <chrono>
 #include <cstdio>
+
+#include "app/window/FrameClock.h"
 
 namespace vesper::app {
 
 FrameStats::FrameStats(std::function<double()> now) : now_(std::move(now)) {
-  if (!now_)
-    now_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  if (!now_) now_ = SteadySeconds;
   start_ = now_();
 }
 

@@ -261,6 +261,25 @@ struct Renderer::Impl {
   std::vector<PackedLight> lights;
   std::vector<int> selection, lastSelection;
   GLint uLightCount = -1, uLightPos = -1, uLightDir = -1, uLightColor = -1, uLightInner = -1;
+  // Uniform locations, looked up once when the programs are built rather than on every draw.
+  struct {
+    GLint model = -1, normalMat = -1, color = -1, emission = -1, dissolve = -1, edge = -1, cutoff = -1;
+    GLint viewProj = -1, eye = -1, ambient = -1, fogColor = -1, fogDensity = -1, tex = -1;
+  } litU;
+  struct {
+    GLint mode = -1, viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, tex = -1;
+  } flatU;
+  struct {
+    GLint scene = -1, aberration = -1, vignette = -1, vignetteColor = -1, smoothness = -1;
+  } postU;
+
+  // Scratch kept between frames so that drawing allocates nothing once it has warmed up.
+  struct MeshDraw {
+    const RenderScene::MeshItem* item;
+    float depth;
+  };
+  std::vector<MeshDraw> meshDraws;
+  std::vector<FlatVertex> flatVerts;
 
   // Per-camera state shared by the passes.
   Mat4 viewProj;
@@ -310,6 +329,31 @@ bool Renderer::Impl::Init(std::string* error) {
   uLightDir = glGetUniformLocation(lit, "uLightDir");
   uLightColor = glGetUniformLocation(lit, "uLightColor");
   uLightInner = glGetUniformLocation(lit, "uLightInner");
+  auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+  litU.model = at(lit, "uModel");
+  litU.normalMat = at(lit, "uNormalMat");
+  litU.color = at(lit, "uColor");
+  litU.emission = at(lit, "uEmission");
+  litU.dissolve = at(lit, "uDissolve");
+  litU.edge = at(lit, "uEdgeColor");
+  litU.cutoff = at(lit, "uCutoff");
+  litU.viewProj = at(lit, "uViewProj");
+  litU.eye = at(lit, "uEye");
+  litU.ambient = at(lit, "uAmbient");
+  litU.fogColor = at(lit, "uFogColor");
+  litU.fogDensity = at(lit, "uFogDensity");
+  litU.tex = at(lit, "uTex");
+  flatU.mode = at(flat, "uMode");
+  flatU.viewProj = at(flat, "uViewProj");
+  flatU.eye = at(flat, "uEye");
+  flatU.fogColor = at(flat, "uFogColor");
+  flatU.fogDensity = at(flat, "uFogDensity");
+  flatU.tex = at(flat, "uTex");
+  postU.scene = at(post, "uScene");
+  postU.aberration = at(post, "uAberration");
+  postU.vignette = at(post, "uVignette");
+  postU.vignetteColor = at(post, "uVignetteColor");
+  postU.smoothness = at(post, "uSmoothness");
 
   glGenVertexArrays(1, &flatVao);
   glGenBuffers(1, &flatVbo);
@@ -470,11 +514,8 @@ void Renderer::Impl::UseLightsFor(const Vec3& center, float radius) {
 }
 
 void Renderer::Impl::DrawMeshes(const RenderScene& scene, bool transparent) {
-  struct Item {
-    const RenderScene::MeshItem* item;
-    float depth;
-  };
-  std::vector<Item> items;
+  std::vector<MeshDraw>& items = meshDraws;
+  items.clear();
   for (const auto& m : scene.meshes()) {
     if (!m.mesh) continue;
     float alpha = m.material ? m.material->color.a : 1;
@@ -485,15 +526,15 @@ void Renderer::Impl::DrawMeshes(const RenderScene& scene, bool transparent) {
   // See-through things blend back to front; solid ones go front to back so hidden pixels fail
   // the depth test before they are shaded.
   if (transparent)
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
   else
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
 
-  GLint uModel = glGetUniformLocation(lit, "uModel"), uNormal = glGetUniformLocation(lit, "uNormalMat");
-  GLint uColor = glGetUniformLocation(lit, "uColor"), uEmission = glGetUniformLocation(lit, "uEmission");
-  GLint uDissolve = glGetUniformLocation(lit, "uDissolve"), uEdge = glGetUniformLocation(lit, "uEdgeColor");
-  GLint uCutoff = glGetUniformLocation(lit, "uCutoff");
-  for (const Item& it : items) {
+  const GLint uModel = litU.model, uNormal = litU.normalMat, uColor = litU.color, uEmission = litU.emission;
+  const GLint uDissolve = litU.dissolve, uEdge = litU.edge, uCutoff = litU.cutoff;
+  for (const MeshDraw& it : items) {
     const RenderScene::MeshItem& m = *it.item;
     const GpuMesh* g = Upload(*m.mesh);
     if (!g) continue;
@@ -529,7 +570,7 @@ void Renderer::Impl::DrawMeshes(const RenderScene& scene, bool transparent) {
 
 void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode) {
   if (verts.empty()) return;
-  glUniform1i(glGetUniformLocation(flat, "uMode"), mode);
+  glUniform1i(flatU.mode, mode);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(flatVao);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
@@ -562,7 +603,8 @@ void Renderer::Impl::DrawSprites(const RenderScene& scene) {
     if (r.flipX) std::swap(u0, u1);
     if (r.flipY) std::swap(v0, v1);
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    std::vector<FlatVertex> verts;
+    std::vector<FlatVertex>& verts = flatVerts;
+    verts.clear();
     PushQuad(verts, p, uv, r.color);
     DrawFlat(verts, sp.image.empty() ? textures.White() : textures.Get(sp.image).id, 0);
   }
@@ -581,7 +623,8 @@ void Renderer::Impl::DrawTextMeshes(const RenderScene& scene) {
       layout.ShiftLine(i, (layout.width - layout.lines[i].width) * 0.5f * float(col));
     float ox = -layout.width * 0.5f * float(col);
     float oy = layout.height() * 0.5f * float(row);  // layout y runs down from the top line
-    std::vector<FlatVertex> verts;
+    std::vector<FlatVertex>& verts = flatVerts;
+    verts.clear();
     for (const GlyphQuad& q : layout.glyphs) {
       auto at = [&](float x, float y) { return t.localToWorld.TransformPoint({(x + ox) * k, (oy - y) * k, 0}); };
       Vec3 p[4] = {at(q.x0, q.y1), at(q.x1, q.y1), at(q.x1, q.y0), at(q.x0, q.y0)};
@@ -593,7 +636,7 @@ void Renderer::Impl::DrawTextMeshes(const RenderScene& scene) {
 }
 
 void Renderer::Impl::DrawParticles(const RenderScene& scene) {
-  std::vector<FlatVertex> verts;
+  std::vector<FlatVertex>& verts = flatVerts;
   const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const auto& ps : scene.particles()) {
     verts.clear();
@@ -632,12 +675,12 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
   glActiveTexture(GL_TEXTURE0);
 
   glUseProgram(lit);
-  glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProj"), 1, GL_FALSE, viewProj.m);
-  glUniform3f(glGetUniformLocation(lit, "uEye"), eye.x, eye.y, eye.z);
-  glUniform3fv(glGetUniformLocation(lit, "uAmbient"), 1, look.ambient);
-  glUniform3f(glGetUniformLocation(lit, "uFogColor"), fogColor.r, fogColor.g, fogColor.b);
-  glUniform1f(glGetUniformLocation(lit, "uFogDensity"), look.fogDensity);
-  glUniform1i(glGetUniformLocation(lit, "uTex"), 0);
+  glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(litU.eye, eye.x, eye.y, eye.z);
+  glUniform3fv(litU.ambient, 1, look.ambient);
+  glUniform3f(litU.fogColor, fogColor.r, fogColor.g, fogColor.b);
+  glUniform1f(litU.fogDensity, look.fogDensity);
+  glUniform1i(litU.tex, 0);
   GatherLights(scene, cam);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -648,11 +691,11 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
   DrawMeshes(scene, true);
 
   glUseProgram(flat);
-  glUniformMatrix4fv(glGetUniformLocation(flat, "uViewProj"), 1, GL_FALSE, viewProj.m);
-  glUniform3f(glGetUniformLocation(flat, "uEye"), eye.x, eye.y, eye.z);
-  glUniform3f(glGetUniformLocation(flat, "uFogColor"), fogColor.r, fogColor.g, fogColor.b);
-  glUniform1f(glGetUniformLocation(flat, "uFogDensity"), look.fogDensity);
-  glUniform1i(glGetUniformLocation(flat, "uTex"), 0);
+  glUniformMatrix4fv(flatU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(flatU.eye, eye.x, eye.y, eye.z);
+  glUniform3f(flatU.fogColor, fogColor.r, fogColor.g, fogColor.b);
+  glUniform1f(flatU.fogDensity, look.fogDensity);
+  glUniform1i(flatU.tex, 0);
   DrawSprites(scene);
   DrawTextMeshes(scene);
   DrawParticles(scene);
@@ -681,11 +724,11 @@ void Renderer::Impl::PostPass(const PostProcessVolume* volume, int w, int h) {
   glUseProgram(post);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fboColor);
-  glUniform1i(glGetUniformLocation(post, "uScene"), 0);
-  glUniform1f(glGetUniformLocation(post, "uAberration"), ca);
-  glUniform1f(glGetUniformLocation(post, "uVignette"), vig);
-  glUniform3f(glGetUniformLocation(post, "uVignetteColor"), vc.r, vc.g, vc.b);
-  glUniform1f(glGetUniformLocation(post, "uSmoothness"), smooth);
+  glUniform1i(postU.scene, 0);
+  glUniform1f(postU.aberration, ca);
+  glUniform1f(postU.vignette, vig);
+  glUniform3f(postU.vignetteColor, vc.r, vc.g, vc.b);
+  glUniform1f(postU.smoothness, smooth);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;

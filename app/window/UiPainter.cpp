@@ -87,6 +87,10 @@ UiPainter::~UiPainter() {
 
 bool UiPainter::Init(std::string* error) {
   if (!(program_ = BuildProgram("UI", kUiVs, kUiFs, error))) return false;
+  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  uTex_ = glGetUniformLocation(program_, "uTex");
+  uMode_ = glGetUniformLocation(program_, "uMode");
+  uRadial_ = glGetUniformLocation(program_, "uRadial");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -113,9 +117,9 @@ int UiPainter::Draw(const World& world, int w, int h, TextureCache& textures, Fo
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
-  glUniform2f(glGetUniformLocation(program_, "uScreen"), float(w), float(h));
-  glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
-  GLint uMode = glGetUniformLocation(program_, "uMode"), uRadial = glGetUniformLocation(program_, "uRadial");
+  glUniform2f(uScreen_, float(w), float(h));
+  glUniform1i(uTex_, 0);
+  const GLint uMode = uMode_, uRadial = uRadial_;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

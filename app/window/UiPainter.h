@@ -28,6 +28,7 @@ class UiPainter {
 
  private:
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  int uScreen_ = -1, uTex_ = -1, uMode_ = -1, uRadial_ = -1;  // uniform locations, taken by Init
 };
 
 }  // namespace vesper::app

@@ -3,7 +3,6 @@
 // with SDL input and sound, the OpenGL renderer, screenshots and the --stats line.
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -29,8 +28,6 @@
 namespace vesper::app {
 
 namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Everything one window run holds. The window is declared first so the GL context outlives
 // the renderer's objects.
@@ -75,9 +72,9 @@ class WindowSession {
       SDL_WaitEventTimeout(nullptr, 50);
       return;
     }
-    double t0 = Now();
+    double t0 = SteadySeconds();
     RenderStats rs = renderer.Render(*world, width, height);
-    double renderSeconds = Now() - t0;
+    double renderSeconds = SteadySeconds() - t0;
     window.Swap();
     frameStats.AddFrame(simSeconds, renderSeconds, rs.drawCalls);
     if (showStats)
@@ -107,9 +104,9 @@ class WindowFixedContext : public FixedStepContext {
       Device::Quit();  // closing the window ends the run like the game quitting
       return;
     }
-    double t0 = Now();
+    double t0 = SteadySeconds();
     FixedStepContext::RunFrame();
-    s_.EndFrame(Now() - t0);
+    s_.EndFrame(SteadySeconds() - t0);
   }
 
  private:
@@ -215,9 +212,9 @@ int Run(const RunOptions& options) {
         // clock) makes this an ordinary frame.
         float dt = s.clock.Tick();
         s.input.Update(world, dt);
-        double t0 = Now();
+        double t0 = SteadySeconds();
         world.Step(dt);
-        s.EndFrame(Now() - t0);
+        s.EndFrame(SteadySeconds() - t0);
         ++frames;
         played += dt;
       }

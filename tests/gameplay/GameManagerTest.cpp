@@ -311,6 +311,22 @@ TEST_F(GameManagerTest, GuidanceRequestWithoutALevelOffersTheFailurePanel) {
   EXPECT_TRUE(world.FindObject("GameManager"));
 }
 
+TEST_F(GameManagerTest, ABarGoneDuringALoadIsNoLongerWritten) {
+  // With no level file the load never completes, so the routine keeps driving the bar.
+  gm->Restart();
+  ASSERT_TRUE(gm->loadOperation());
+  Frames(2);
+  world.Destroy(gm->sliderBar->object());
+  Frames(1);
+  ASSERT_FALSE(gm->sliderBar);
+  // A new bar, likely in the memory the old one had: the waiting routine must not reach it.
+  Slider& fresh = world.CreateObject("Fresh").AddComponent<Slider>();
+  fresh.value(0.5f);
+  Frames(3);
+  EXPECT_FLOAT_EQ(fresh.value(), 0.5f);
+  EXPECT_FALSE(gm->loadOperation()->isDone);
+}
+
 TEST_F(GameManagerTest, LossAndChecksWriteTheirLines) {
   Store().SetInt("Activity", 13);
   Store().SetInt("UnlockedLevel01", 6);
