@@ -802,6 +802,14 @@ bool World::IsRoutineRunning(const Component& owner, std::string_view name) cons
 // Delayed calls
 
 void World::Invoke(Component& owner, std::string operation, float delay, float repeat) {
+  // Delayed calls end when their owner is hidden, so one asked for while hidden would be gone
+  // before it was due; refused the same way as a routine.
+  SceneObject* o = Get(owner.owner_);
+  if (!o || !o->activeInHierarchy_) {
+    Log::Warning("delayed call \"%s\" not scheduled: \"%s\" is hidden; show the object first", operation.c_str(),
+                 o ? o->name_.c_str() : "?");
+    return;
+  }
   InvokeSlot s;
   s.owner = owner.id_;
   s.epoch = components_[owner.id_.index].hideEpoch;

@@ -170,6 +170,14 @@ TEST(RoutineTest, StopByNameAndDelayedCallsCancelledByHiding) {
   o.SetActive(true);  // shown again at once: the call is still gone
   for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
   EXPECT_TRUE(c.stamps.empty());
+
+  // Asked for while hidden: refused like a routine, so it does not fire once shown either.
+  o.SetActive(false);
+  c.Invoke("Ping", 0.1f);
+  for (int i = 0; i < 20; ++i) w.Step(1.0f / 60);
+  o.SetActive(true);
+  for (int i = 0; i < 20; ++i) w.Step(1.0f / 60);
+  EXPECT_TRUE(c.stamps.empty());
 }
 
 // Two live worlds (a test's world and a tool's, say): the one created last is current until the
