@@ -717,6 +717,7 @@ void World::ResumeRoutine(size_t index) {
     child.owner = slot.owner;
     child.epoch = slot.epoch;
     child.name = slot.name;
+    child.parent = slot.id;
     child.id = nextRoutineId_++;
     uint64_t childId = child.id;
     p.child = {};
@@ -788,8 +789,13 @@ void World::StopRoutines(const Component& owner, std::string_view name) {
 }
 
 void World::StopRoutine(RoutineId id) {
+  // The routines it is waiting on go with it; children always come after their parent.
+  std::vector<uint64_t> stopped{id.value};
   for (RoutineSlot& r : routines_)
-    if (r.id == id.value) r.dead = true;
+    if (r.id == id.value || (r.parent && std::find(stopped.begin(), stopped.end(), r.parent) != stopped.end())) {
+      r.dead = true;
+      stopped.push_back(r.id);
+    }
 }
 
 bool World::IsRoutineRunning(const Component& owner, std::string_view name) const {

@@ -156,6 +156,7 @@ class World {
     uint32_t epoch = 0;
     std::string name;
     uint64_t id = 0;
+    uint64_t parent = 0;  ///< the routine waiting on this one, if any
     uint64_t yieldFrame = 0;
     double wakeAt = 0;  ///< copy of the promise's, kept hot for the scan
     Routine::WaitKind kind = Routine::WaitKind::None;

@@ -239,3 +239,32 @@ TEST(SystemsTest, SystemCreatedDuringAPhaseJoinsFromTheNextWalk) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first-use", "late", "creating"}));
   g_systemCalls = nullptr;
 }
+
+namespace {
+class Nested : public Component {
+ public:
+  int innerDone = 0, outerDone = 0;
+  Routine Inner() {
+    co_await WaitSeconds{0.5f};
+    ++innerDone;
+  }
+  Routine Outer() {
+    co_await Inner();
+    ++outerDone;
+  }
+};
+}  // namespace
+
+TEST(RoutineTest, StoppingByIdOrNameEndsTheRoutineItWaitsOn) {
+  World w;
+  auto& c = w.CreateObject("n").AddComponent<Nested>();
+  RoutineId byId = c.StartRoutine(c.Outer());
+  c.StartRoutine("named", c.Outer());
+  w.Step(1.0f / 60);
+  c.StopRoutine(byId);
+  c.StopRoutine("named");
+  for (int i = 0; i < 60; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(c.innerDone, 0);
+  EXPECT_EQ(c.outerDone, 0);
+  EXPECT_EQ(w.routineCount(), 0u);
+}
