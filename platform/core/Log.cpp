@@ -116,7 +116,10 @@ void Log::SetClock(std::function<double()> clock) {
   std::lock_guard lock(State().mutex);
   State().clock = std::move(clock);
 }
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
+std::vector<LogLine> Log::Lines() {
+  std::lock_guard lock(State().mutex);
+  return State().lines;
+}
 void Log::Clear() {
   std::lock_guard lock(State().mutex);
   State().lines.clear();

@@ -34,7 +34,8 @@ class Log {
 
   /// The lines written since the last Clear, in order, kept so checks can look back: the most
   /// recent 32768 at least, never more than 65536.
-  static const std::vector<LogLine>& Lines();
+  /// A copy, taken under the lock: the scene parser may be writing from its worker thread.
+  static std::vector<LogLine> Lines();
   static void Clear();
 
   using SinkId = int;

@@ -59,7 +59,7 @@ TEST_F(DeviceTest, OnlyWebLinksWithoutControlCharactersAreOpened) {
     Log::Clear();
     EXPECT_EQ(Device::OpenURL(c.url), c.opened) << c.url;
     ASSERT_EQ(Log::Lines().size(), 1u) << c.url;
-    const LogLine& line = Log::Lines()[0];
+    const LogLine line = Log::Lines()[0];
     if (c.opened) {
       EXPECT_EQ(line.text, "opening link " + c.url);
     } else {
