@@ -92,6 +92,7 @@ class SceneObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool survivesSceneLoad_ = false;
+  bool inOpenBuild_ = false;  // created during the world's open build, not yet settled by EndBuild
   bool destroying_ = false;
   Transform transform_;
   std::vector<ComponentId> components_;

@@ -88,11 +88,9 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     o.activeInHierarchy_ = !building();
   }
   if (building()) {
-    bool parentBuilt = false;
-    if (parent)
-      for (ObjectId b : built_)
-        if (b == parent->objectId() || parent->IsChildOf(Get(b)->transform())) parentBuilt = true;
-    if (!parentBuilt) built_.push_back(o.id_);
+    o.inOpenBuild_ = true;
+    builtAll_.push_back(o.id_);
+    if (!parent || !parent->object().inOpenBuild_) built_.push_back(o.id_);
   }
   orderDirty_ = true;
   return o;
@@ -159,7 +157,8 @@ Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, c
   comp.type_ = type;
   obj.components_.push_back(comp.id_);
   orderDirty_ = true;
-  if (obj.activeInHierarchy_ && !building()) {
+  // Objects of an open build are still hidden; a shown object is live, build or not.
+  if (obj.activeInHierarchy_) {
     comp.created_ = true;
     comp.OnCreate();
     if (obj.activeInHierarchy_ && comp.enabled_ && !comp.live_ && Get(comp.id_)) {
@@ -177,6 +176,9 @@ void World::EndBuild() {
   if (--buildDepth_ > 0) return;
   std::vector<ObjectId> built = std::move(built_);
   built_.clear();
+  for (ObjectId id : builtAll_)
+    if (SceneObject* o = Get(id)) o->inOpenBuild_ = false;
+  builtAll_.clear();
   for (ObjectId id : built) {
     SceneObject* o = Get(id);
     if (!o) continue;
@@ -253,8 +255,8 @@ void World::Deactivate(SceneObject& obj) {
 void World::SetActive(SceneObject& obj, bool active) {
   if (obj.activeSelf_ == active) return;
   obj.activeSelf_ = active;
-  bool pendingBuild = building() && !obj.activeInHierarchy_;
-  if (pendingBuild) return;  // EndBuild decides
+  // Objects of the open build are settled by EndBuild; any other object changes now.
+  if (obj.inOpenBuild_) return;
   Transform* p = obj.transform_.parent();
   bool parentActive = !p || p->object().activeInHierarchy_;
   if (active && parentActive && !obj.activeInHierarchy_)
@@ -267,7 +269,7 @@ void World::SetEnabled(Component& c, bool on) {
   if (c.enabled_ == on) return;
   c.enabled_ = on;
   SceneObject* o = Get(c.owner_);
-  if (!o || !o->activeInHierarchy_ || building()) return;
+  if (!o || !o->activeInHierarchy_) return;
   if (on) {
     if (!c.created_) {
       c.created_ = true;
@@ -296,7 +298,13 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
   obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
   orderDirty_ = true;
   bool shouldBeActive = obj.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
-  if (building()) return;
+  if (obj.inOpenBuild_) {
+    // Settled by EndBuild, which walks the build's top-most objects: moved out from under
+    // another object of the build, this one becomes one of them.
+    if ((!newParent || !newParent->inOpenBuild_) && std::find(built_.begin(), built_.end(), obj.id_) == built_.end())
+      built_.push_back(obj.id_);
+    return;
+  }
   if (shouldBeActive && !obj.activeInHierarchy_)
     Activate(obj);
   else if (!shouldBeActive && obj.activeInHierarchy_)

@@ -210,7 +210,8 @@ class World {
   std::vector<std::function<void()>> endOfFrame_;
 
   int buildDepth_ = 0;
-  std::vector<ObjectId> built_;  // top-most objects created during the open build
+  std::vector<ObjectId> built_;     // top-most objects created during the open build
+  std::vector<ObjectId> builtAll_;  // every object created during it
 
   std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
   std::vector<EngineSystem*> systemOrder_;

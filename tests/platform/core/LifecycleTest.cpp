@@ -76,6 +76,30 @@ TEST_F(LifecycleTest, ObjectHidingItselfOnCreateGetsNoEnableAndCreatesOnlyOnce) 
   EXPECT_EQ(events, (std::vector<std::string>{"x.enable"}));
 }
 
+TEST_F(LifecycleTest, ObjectsOutsideAnOpenBuildChangeAtOnce) {
+  // A prefab spawned at run time may show or switch on objects the scene already has from its
+  // creation hooks; only the objects being built wait for the end of the build.
+  World w;
+  SceneObject& door = w.CreateObject("door");
+  door.AddComponent<Recorder>().label = "door";
+  door.SetActive(false);
+  SceneObject& lamp = w.CreateObject("lamp");
+  auto& bulb = lamp.AddComponent<Recorder>();
+  bulb.label = "bulb";
+  bulb.SetEnabled(false);
+  events.clear();
+
+  w.BeginBuild();
+  SceneObject& spawned = w.CreateObject("spawned");
+  spawned.AddComponent<Recorder>().label = "spawned";
+  door.SetActive(true);
+  bulb.SetEnabled(true);
+  EXPECT_TRUE(door.activeInHierarchy());
+  EXPECT_FALSE(spawned.activeInHierarchy());
+  w.EndBuild();
+  EXPECT_EQ(events, (std::vector<std::string>{"door.enable", "bulb.enable", "spawned.create", "spawned.enable"}));
+}
+
 TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndHandlesReadNone) {
   World w;
   SceneObject& parent = w.CreateObject("p");
