@@ -17,6 +17,14 @@ namespace vesper {
 
 /// A reference to a component as data: the object plus the component type name wanted on it
 /// (empty: the first component of the field's type).
+/// A double as an int64 without the undefined behaviour of casting one out of range.
+inline int64_t SaturatingInt(double d) {
+  if (!(d == d)) return 0;                           // NaN
+  if (d >= 9223372036854775808.0) return INT64_MAX;  // 2^63
+  if (d < -9223372036854775808.0) return INT64_MIN;
+  return int64_t(d);
+}
+
 struct ComponentLink {
   ObjectRef object;
   std::string type;
@@ -67,7 +75,8 @@ struct Value {
   bool IsMap() const { return std::holds_alternative<std::shared_ptr<ValueMap>>(v); }
   bool IsObject() const { return std::holds_alternative<ObjectRef>(v); }
 
-  int64_t AsInt() const { return IsInt() ? std::get<int64_t>(v) : IsFloat() ? int64_t(std::get<double>(v)) : 0; }
+  /// A float truncates toward zero, saturating at the int64 range (NaN reads 0).
+  int64_t AsInt() const { return IsInt() ? std::get<int64_t>(v) : IsFloat() ? SaturatingInt(std::get<double>(v)) : 0; }
   double AsFloat() const { return IsFloat() ? std::get<double>(v) : IsInt() ? double(std::get<int64_t>(v)) : 0; }
   bool AsBool() const { return IsBool() && std::get<bool>(v); }
   const std::string& AsString() const;
