@@ -117,6 +117,9 @@ class ComponentType {
  private:
   bool HasOwnField(std::string_view n) const;
   bool HasOwnOp(std::string_view n, const std::optional<FieldShape>& arg) const;
+  /// Both Op overloads: `fn` is a member function of C taking the argument types A.
+  template <class C, class... A, class Fn>
+  ComponentType& AddOp(std::string opName, Fn fn);
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> ops_;
 };
@@ -383,36 +386,22 @@ ComponentType& ComponentType::Property(std::string fieldName, M (C::*getter)() c
 
 template <class C, class R, class... A>
 ComponentType& ComponentType::Op(std::string opName, R (C::*fn)(A...)) {
-  static_assert(sizeof...(A) <= 1, "operations callable by name take no argument or one");
-  OperationInfo op;
-  op.name = std::move(opName);
-  if constexpr (sizeof...(A) == 0) {
-    op.call = [fn](Component& c, const Value&, std::string&) {
-      (static_cast<C&>(c).*fn)();
-      return true;
-    };
-  } else {
-    using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-    op.arg = Codec<Arg>::Shape();
-    op.call = [fn](Component& c, const Value& v, std::string& err) {
-      Arg a{};
-      if (!Codec<Arg>::Read(v, a, err)) return false;
-      (static_cast<C&>(c).*fn)(a);
-      return true;
-    };
-  }
-  if (!HasOwnOp(op.name, op.arg)) ops_.push_back(std::move(op));
-  return *this;
+  return AddOp<C, A...>(std::move(opName), fn);
 }
 
 template <class C, class R, class... A>
 ComponentType& ComponentType::Op(std::string opName, R (C::*fn)(A...) const) {
+  return AddOp<C, A...>(std::move(opName), fn);
+}
+
+template <class C, class... A, class Fn>
+ComponentType& ComponentType::AddOp(std::string opName, Fn fn) {
   static_assert(sizeof...(A) <= 1, "operations callable by name take no argument or one");
   OperationInfo op;
   op.name = std::move(opName);
   if constexpr (sizeof...(A) == 0) {
     op.call = [fn](Component& c, const Value&, std::string&) {
-      (static_cast<const C&>(c).*fn)();
+      std::invoke(fn, static_cast<C&>(c));
       return true;
     };
   } else {
@@ -421,7 +410,7 @@ ComponentType& ComponentType::Op(std::string opName, R (C::*fn)(A...) const) {
     op.call = [fn](Component& c, const Value& v, std::string& err) {
       Arg a{};
       if (!Codec<Arg>::Read(v, a, err)) return false;
-      (static_cast<const C&>(c).*fn)(a);
+      std::invoke(fn, static_cast<C&>(c), a);
       return true;
     };
   }
