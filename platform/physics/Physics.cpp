@@ -261,6 +261,7 @@ struct PhysicsWorld::Impl {
   // Scratch of CollectStepEvents, kept so a step allocates nothing once warm.
   struct Touch {
     PairKey key;
+    uint32_t seq;  // order found, so an unstable sort can still keep the first of equals
     float minDistance;
     Vec3 point, normalTowardFirst;
     Vec3 vFirst, vSecond;
@@ -764,14 +765,16 @@ struct PhysicsWorld::Impl {
         auto vel = [](const ColliderSlot* s) { return s->body ? V(s->body->preVelocity) : Vec3{}; };
         bool firstIs0 = k.first == c0->id;
         Vec3 nrm = V(pt.m_normalWorldOnB);  // from body 1 toward body 0
-        curTouch.push_back({k, d, V((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                            firstIs0 ? nrm : -nrm, firstIs0 ? vel(c0) : vel(c1), firstIs0 ? vel(c1) : vel(c0)});
+        curTouch.push_back({k, uint32_t(curTouch.size()), d,
+                            V((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), firstIs0 ? nrm : -nrm,
+                            firstIs0 ? vel(c0) : vel(c1), firstIs0 ? vel(c1) : vel(c0)});
       }
     }
     std::sort(curTrig.begin(), curTrig.end());
     curTrig.erase(std::unique(curTrig.begin(), curTrig.end()), curTrig.end());
     // Per pair the closest point speaks for the contact (the first of equals, as found).
-    std::stable_sort(curTouch.begin(), curTouch.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    std::sort(curTouch.begin(), curTouch.end(),
+              [](const Touch& a, const Touch& b) { return a.key != b.key ? a.key < b.key : a.seq < b.seq; });
     size_t kept = 0;
     for (size_t i = 0; i < curTouch.size(); ++i) {
       if (kept && curTouch[kept - 1].key == curTouch[i].key) {
