@@ -372,6 +372,10 @@ void World::DestroyNow(ObjectId id) {
         if (Component* c = Get(cid); c && c->created_) c->OnDestroy();
   o = Get(id);
   if (!o) return;
+  // The hooks may have made children (hidden: their creation waits for a showing that never
+  // comes) or moved some away; free what is under the object now.
+  subtree.clear();
+  collect(*o);
   auto& list = o->transform_.parent_.IsNone() ? roots_ : Get(o->transform_.parent_)->transform_.children_;
   list.erase(std::remove(list.begin(), list.end(), id), list.end());
   for (ObjectId oid : subtree) {

@@ -292,3 +292,21 @@ TEST(RoutineTest, StoppingByIdOrNameEndsTheRoutineItWaitsOn) {
   EXPECT_EQ(c.outerDone, 0);
   EXPECT_EQ(w.routineCount(), 0u);
 }
+
+namespace {
+// Leaves something behind under itself while being destroyed.
+class LeavesAChild : public Component {
+ public:
+  void OnDestroy() override { world().CreateObject("leftover", &transform()); }
+};
+}  // namespace
+
+TEST(DestroyTest, ChildrenMadeByADestroyHookGoWithTheirParent) {
+  World w;
+  SceneObject& o = w.CreateObject("dying");
+  o.AddComponent<LeavesAChild>();
+  const size_t before = w.objectCount();
+  w.Destroy(o);
+  w.Step(1.0f / 60);
+  EXPECT_EQ(w.objectCount(), before - 1);
+}
