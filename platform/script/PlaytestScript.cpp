@@ -24,6 +24,7 @@ namespace vesper {
 
 namespace {
 
+constexpr float kPositionTolerance = 0.01f;  // metres, for expect position
 constexpr double kTolerance = 1e-4;
 
 std::optional<int64_t> ParseInt(std::string_view s) {
@@ -467,6 +468,34 @@ void RegisterExpectVerbs() {
                 any = true;
               }
             return Fail(e, f, "text of " + a[0] + " = " + Quote(a[2]), any ? first : "no text on it");
+          });
+  AddVerb("expect gone", "expect gone OBJECT", 1, 1,
+          [](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
+            SceneObject* o = ResolveObjectSpec(ctx.world(), a[0]);
+            if (!o) return true;  // destroyed (or never there): nothing answers to it
+            return Fail(e, f, a[0] + " gone", o->activeInHierarchy() ? "it is there, shown" : "it is there, hidden");
+          });
+  AddVerb("expect position", "expect position OBJECT = \"(X, Y, Z)\"", 3, 3,
+          [](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
+            SceneObject* o = ResolveOrFail(ctx, a[0], e, f);
+            if (!o) return false;
+            // The world position, shown or hidden, within a centimetre: walking and rolling
+            // land on fractions of a frame's step.
+            const Vec3 p = o->transform().position();
+            std::string cleaned;
+            for (char ch : a[2]) cleaned += (ch == '(' || ch == ')' || ch == ',') ? ' ' : ch;
+            std::istringstream in(cleaned);
+            std::vector<double> want;
+            for (std::string word; in >> word;)
+              if (auto n = ParseNumber(word))
+                want.push_back(*n);
+              else
+                return Fail(e, f, "a position \"(X, Y, Z)\"", Quote(a[2]));
+            if (want.size() != 3) return Fail(e, f, "a position \"(X, Y, Z)\"", Quote(a[2]));
+            const Vec3 w{float(want[0]), float(want[1]), float(want[2])};
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "(%.4g, %.4g, %.4g)", p.x, p.y, p.z);
+            return Distance(p, w) <= kPositionTolerance || Fail(e, f, a[0] + " at " + a[2], buf);
           });
 }
 

@@ -144,6 +144,26 @@ expect shown Door
   EXPECT_TRUE(door->activeSelf());
 }
 
+TEST_F(ScriptVerbTest, PositionIsWorldSpaceAndGoneMeansNothingAnswers) {
+  world.Get(door->transform().parentObject().id())->transform().SetPosition({1, 0, 0});
+  door->transform().SetLocalPosition({0, 2, 3});
+  auto run = RunScript(world, R"S(
+expect position Door = "(1, 2, 3)"
+expect position Door = "(1, 2, 3.005)"
+expect position Door = "(1, 2, 3.5)"
+expect position Door = "(1, 2)"
+expect gone Ghost
+expect gone Lamp
+call Door SceneObject.Destroy
+frames 1
+expect gone Door
+)S");
+  ASSERT_EQ(run.failures, 3);
+  EXPECT_EQ(run.reports[0], "t.vps:4: expected Door at (1, 2, 3.5), found (1, 2, 3)");
+  EXPECT_EQ(run.reports[1], "t.vps:5: expected a position \"(X, Y, Z)\", found \"(1, 2)\"");
+  EXPECT_EQ(run.reports[2], "t.vps:7: expected Lamp gone, found it is there, hidden");
+}
+
 TEST_F(ScriptVerbTest, WaitAndFramesRunWholeFramesOfUnscaledTime) {
   auto run = RunScript(world, "frames 3\nwait 0.5\nwait 0.001\nwait 0\n");
   EXPECT_EQ(run.failures, 0);
