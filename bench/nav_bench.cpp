@@ -178,10 +178,8 @@ void BM_CalculatePath_RawDetour(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculatePath_RawDetour);
 
-void BM_BakeHouse(benchmark::State& state) {
-  Fixture& f = F();
-  NavMeshBuildSettings settings;
-  const NavGeometry g = f.nav->CollectGeometry(settings);
+// Bakes `g` once per iteration and reports what came out.
+void TimeBakes(benchmark::State& state, const NavGeometry& g, const NavMeshBuildSettings& settings) {
   std::vector<uint8_t> out;
   for (auto _ : state) {
     BakeNavMesh(g, settings, out);
@@ -189,6 +187,13 @@ void BM_BakeHouse(benchmark::State& state) {
   }
   state.counters["triangles"] = double(g.triangleCount());
   state.counters["polygons"] = double(NavMeshData::FromBytes(out)->polygonCount());
+}
+
+void BM_BakeHouse(benchmark::State& state) {
+  Fixture& f = F();
+  NavMeshBuildSettings settings;
+  const NavGeometry g = f.nav->CollectGeometry(settings);
+  TimeBakes(state, g, settings);
 }
 BENCHMARK(BM_BakeHouse)->Unit(benchmark::kMillisecond);
 
@@ -238,13 +243,7 @@ void BM_BakeGamePlay(benchmark::State& state) {
     state.SkipWithError("GamePlay has no walkable geometry");
     return;
   }
-  std::vector<uint8_t> out;
-  for (auto _ : state) {
-    BakeNavMesh(g, settings, out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["triangles"] = double(g.triangleCount());
-  state.counters["polygons"] = double(NavMeshData::FromBytes(out)->polygonCount());
+  TimeBakes(state, g, settings);
 }
 BENCHMARK(BM_BakeGamePlay)->Unit(benchmark::kMillisecond);
 

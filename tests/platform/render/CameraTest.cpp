@@ -4,16 +4,11 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
+#include "tests/support/VecExpect.h"
 
 using namespace vesper;
 
-namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using vesper::test::ExpectNear;
 
 TEST(Camera, RayThroughTheCentreIsTheForwardAxis) {
   RegisterRenderModule();
