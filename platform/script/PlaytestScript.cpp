@@ -18,7 +18,6 @@
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/UiScriptVerbs.h"
 
 namespace vesper {
 
@@ -509,8 +508,6 @@ void RegisterBuiltinScriptVerbs() {
   RegisterFlowVerbs();
   RegisterCallVerb();
   RegisterExpectVerbs();
-  // Input verbs (tap, look, move, type, hold, aim) live with the UI they drive.
-  RegisterUiScriptVerbs();
 }
 
 bool PlaytestScript::Tokenize(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted,

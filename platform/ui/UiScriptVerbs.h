@@ -3,6 +3,6 @@
 #pragma once
 
 namespace vesper {
-/// Idempotent; the script runner calls it at start-up.
+/// Idempotent; called at start-up with the engine modules (the script runner knows no UI).
 void RegisterUiScriptVerbs();
 }  // namespace vesper
