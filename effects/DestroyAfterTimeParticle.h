@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 
 class DestroyAfterTimeParticle : public vesper::Component {
+  VESPER_COMPONENT(DestroyAfterTimeParticle, vesper::Component)
+
  public:
   /// Kept for scene data that sets it; the flash length is fixed at 0.05 s.
   float timeToDestroy = 0.8f;

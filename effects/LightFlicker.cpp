@@ -1,11 +1,22 @@
 #include "effects/LightFlicker.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 
 using namespace vesper;
+
+void LightFlicker::Reflect(ComponentType& t) {
+  t.Field("lightElement", &LightFlicker::lightElement)
+      .Required()
+      .Field("flickerDelay", &LightFlicker::flickerDelay)
+      .Field("lightMaxIntesity", &LightFlicker::lightMaxIntesity)
+      .Field("lightParticle", &LightFlicker::lightParticle)
+      .Field("onColor", &LightFlicker::onColor)
+      .Field("offColor", &LightFlicker::offColor);
+}
 
 void LightFlicker::OnFrame() {
   lightRandom = world().random().Range(0, flickerDelay);
@@ -14,14 +25,13 @@ void LightFlicker::OnFrame() {
 }
 
 void LightFlicker::Switch(bool on) {
-  SceneObject* element = lightElement.Get();
-  Light* light = element ? element->GetComponent<Light>() : nullptr;
-  if (light) {
+  if (!Require(lightElement, "lightElement")) {
+    // Nothing to switch; the glow still follows below.
+  } else if (Light* light = lightElement->GetComponent<Light>()) {
     light->intensity = on ? lightMaxIntesity : 0;
   } else if (!reported_) {
     reported_ = true;
-    Log::Error("LightFlicker on \"%s\": \"lightElement\" %s", object().Path().c_str(),
-               element ? "has no Light" : "is not set");
+    Log::Error("LightFlicker \"%s\": \"lightElement\" has no Light", object().Path().c_str());
   }
   // The glow is optional: a bare light flickers just the same.
   if (ParticleSystem* glow = lightParticle.Get()) glow->startColor = on ? onColor : offColor;

@@ -12,6 +12,8 @@ class ParticleSystem;
 }
 
 class LightFlicker : public vesper::Component {
+  VESPER_COMPONENT(LightFlicker, vesper::Component)
+
  public:
   vesper::ObjectRef lightElement;                     ///< carries the Light that flickers
   int flickerDelay = 5;                               ///< upper bound (excluded) of the draw

@@ -1,10 +1,13 @@
 #include "effects/ParitcleMoving.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
 using namespace vesper;
+
+void ParitcleMoving::Reflect(ComponentType& t) { t.Field("speed", &ParitcleMoving::speed); }
 
 void ParitcleMoving::OnEnable() {
   if (Camera* cam = Camera::Main(world())) {

@@ -8,6 +8,8 @@
 #include "platform/core/Routine.h"
 
 class ParitcleMoving : public vesper::Component {
+  VESPER_COMPONENT(ParitcleMoving, vesper::Component)
+
  public:
   float speed = 2;
 

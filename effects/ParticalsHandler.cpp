@@ -1,14 +1,15 @@
 #include "effects/ParticalsHandler.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
 using namespace vesper;
 
+void ParticalsHandler::Reflect(ComponentType& t) {
+  t.Field("Particles", &ParticalsHandler::Particles).Required().Op("ParticleState", &ParticalsHandler::ParticleState);
+}
+
 void ParticalsHandler::ParticleState(bool state) {
-  if (SceneObject* p = Particles.Get()) {
-    p->SetActive(state);
-    return;
-  }
-  Log::Error("ParticalsHandler on \"%s\": \"Particles\" is not set", object().Path().c_str());
+  if (Require(Particles, "Particles")) Particles->SetActive(state);
 }

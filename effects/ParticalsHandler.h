@@ -5,6 +5,8 @@
 #include "platform/core/Handle.h"
 
 class ParticalsHandler : public vesper::Component {
+  VESPER_COMPONENT(ParticalsHandler, vesper::Component)
+
  public:
   vesper::ObjectRef Particles;
 

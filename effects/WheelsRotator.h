@@ -7,12 +7,11 @@
 #include "platform/core/Handle.h"
 
 class WheelsRotator : public vesper::Component {
+  VESPER_COMPONENT(WheelsRotator, vesper::Component)
+
  public:
   vesper::ObjectRef car;  ///< moved 1 unit per second along its own z axis, per wheel
   float speed = 0;        ///< degrees per second about the wheel's own x axis
 
   void OnFrame() override;
-
- private:
-  bool reported_ = false;  // a missing car is logged once, not every frame
 };

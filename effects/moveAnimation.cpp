@@ -1,8 +1,11 @@
 #include "effects/moveAnimation.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 using namespace vesper;
+
+void moveAnimation::Reflect(ComponentType&) {}
 
 void moveAnimation::OnFrame() {
   Transform& t = transform();

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class moveAnimation : public vesper::Component {
+  VESPER_COMPONENT(moveAnimation, vesper::Component)
+
  public:
   void OnFrame() override;
 };

@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <algorithm>
+
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
@@ -12,6 +15,13 @@ World& Component::world() const { return *World::FromIndex(id_.world); }
 const std::string& Component::typeName() const {
   static const std::string none;
   return type_ ? type_->name : none;
+}
+
+void Component::ReportUnset(std::string_view field) const {
+  if (std::find(reportedUnset_.begin(), reportedUnset_.end(), field) != reportedUnset_.end()) return;
+  reportedUnset_.emplace_back(field);
+  Log::Error("%s \"%s\": \"%.*s\" is not set", typeName().c_str(), object().Path().c_str(), int(field.size()),
+             field.data());
 }
 
 void Component::SetEnabled(bool on) { world().SetEnabled(*this, on); }

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
@@ -64,6 +66,13 @@ class Component {
   template <class T>
   T* GetComponent() const;
 
+  /// Whether a reference the component needs is usable: a `Ref`, `ObjectRef` or `Asset` that
+  /// resolves (or loads), or a bool. When it is not set, logs once per component and field
+  /// `Type "object/path": "field" is not set`, so the caller can skip the step. An asset whose
+  /// path is set but does not load returns false without that line (the asset cache names it).
+  template <class R>
+  bool Require(const R& ref, std::string_view field) const;
+
   // --- Timed routines and delayed calls (scaled time; end when hidden or destroyed) ---
   RoutineId StartRoutine(Routine routine);
   RoutineId StartRoutine(std::string name, Routine routine);
@@ -83,15 +92,30 @@ class Component {
 
  private:
   friend class World;
+  void ReportUnset(std::string_view field) const;
   ObjectId owner_{};
   ComponentId id_{};
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;     // OnCreate has run
-  bool live_ = false;        // OnEnable has run without a matching OnDisable
-  bool started_ = false;     // OnFirstFrame has run
-  bool destroying_ = false;  // marked for end-of-frame destruction
+  bool created_ = false;                            // OnCreate has run
+  bool live_ = false;                               // OnEnable has run without a matching OnDisable
+  bool started_ = false;                            // OnFirstFrame has run
+  bool destroying_ = false;                         // marked for end-of-frame destruction
+  mutable std::vector<std::string> reportedUnset_;  // fields Require has named in the log
 };
+
+template <class R>
+bool Component::Require(const R& ref, std::string_view field) const {
+  if constexpr (std::is_same_v<R, bool>) {
+    if (ref) return true;
+  } else if constexpr (requires { ref.empty(); }) {
+    if (!ref.empty()) return ref.Get() != nullptr;
+  } else {
+    if (ref.Get()) return true;
+  }
+  ReportUnset(field);
+  return false;
+}
 
 template <class T>
 Ref<T>::Ref(const T* c) : id_(c ? static_cast<const Component*>(c)->componentId() : ComponentId{}) {}

@@ -51,6 +51,54 @@ bool ComponentType::HasOwnField(std::string_view n) const {
   return false;
 }
 
+void ComponentType::MarkTarget(std::string_view n) {
+  marked_ = -1;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name == n) marked_ = int(i);
+}
+
+FieldInfo& ComponentType::Marked(const char* mark) {
+  if (marked_ < 0 || marked_ >= int(fields_.size())) {
+    // A declaration error in code, not content: say so loudly, and keep the mark off any field.
+    Log::Error("%s: %s() follows no field declaration", name.c_str(), mark);
+    static FieldInfo sink;
+    return sink = FieldInfo{};
+  }
+  return fields_[size_t(marked_)];
+}
+
+ComponentType& ComponentType::Required() {
+  Marked("Required").required = true;
+  return *this;
+}
+
+ComponentType& ComponentType::Asset(AssetKind kind) {
+  Marked("Asset").asset = kind;
+  return *this;
+}
+
+ComponentType& ComponentType::Range(double lo, double hi) {
+  Marked("Range").range = FieldRange{lo, hi};
+  return *this;
+}
+
+const char* AssetKindName(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::None: return "none";
+    case AssetKind::Sound: return "sound";
+    case AssetKind::Clip: return "animation clip";
+    case AssetKind::Timeline: return "timeline";
+    case AssetKind::Material: return "material";
+    case AssetKind::Mesh: return "mesh";
+    case AssetKind::Sprite: return "sprite";
+    case AssetKind::Scene: return "scene";
+    case AssetKind::Prefab: return "prefab";
+    case AssetKind::Animator: return "animator controller";
+    case AssetKind::PostProfile: return "post-processing profile";
+  }
+  return "?";
+}
+
 bool ComponentType::HasOwnOp(std::string_view n, const std::optional<FieldShape>& arg) const {
   for (auto& o : ops_)
     if (o.name == n && o.arg.has_value() == arg.has_value() && (!arg || o.arg->kind == arg->kind)) return true;

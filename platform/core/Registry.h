@@ -2,11 +2,22 @@
 // callable by name. Scene files, bound callback lists, delayed calls, messages, animation and
 // timeline events and the playtest `call` verb all reach components through it.
 //
-// Registration is explicit (one function per folder, called at start-up), never from static
-// initialisers the linker could drop:
+// A component declares itself once, beside its class:
 //
-//   auto& t = Registry::Instance().Register<Door>("Door");
-//   t.Field("speed", &Door::speed).Op("Open", &Door::Open).Op("Open", &Door::OpenBy);
+//   class Door : public Interactable {
+//     VESPER_COMPONENT(Door, Interactable)
+//    public:
+//     Ref<Key> key;  float speed = 1;
+//   };
+//   void Door::Reflect(vesper::ComponentType& t) {
+//     t.Field("key", &Door::key).Required()
+//         .Field("speed", &Door::speed).Range(0.f, 10.f)
+//         .Op("Open", &Door::Open).Op("Open", &Door::OpenBy);
+//   }
+//
+// and a folder's module function lists its types: `vesper::RegisterTypes<Interactable, Door>()`.
+// Registration is explicit (module functions called from the composition root at start-up),
+// never from static initialisers the linker could drop.
 #pragma once
 
 #include <array>
@@ -77,9 +88,27 @@ struct Codec;
 
 class ComponentType;
 
+/// What a string field names, so the validator can check that the asset exists and loads.
+/// `Asset<T>` fields need no mark: their type says what they load.
+enum class AssetKind { None, Sound, Clip, Timeline, Material, Mesh, Sprite, Scene, Prefab, Animator, PostProfile };
+
+/// "sound", "scene", ... for messages.
+const char* AssetKindName(AssetKind kind);
+
+struct FieldRange {
+  double lo = 0, hi = 0;
+};
+
 struct FieldInfo {
   std::string name;
   FieldShape shape;
+  /// A reference the component uses without testing it: a scene must set it (every entry, for
+  /// a list), and `vesper validate` reports it when unset.
+  bool required = false;
+  /// The asset a string field names (None: not an asset path).
+  AssetKind asset = AssetKind::None;
+  /// The values the field accepts, inclusive, for numeric fields that have a limit.
+  std::optional<FieldRange> range;
   std::function<bool(Component&, const Value&, std::string& error)> set;
   std::function<Value(const Component&)> get;
 };
@@ -107,6 +136,14 @@ class ComponentType {
   template <class C, class R, class... A>
   ComponentType& Op(std::string opName, R (C::*fn)(A...) const);
 
+  // Marks on the field declared just before (by Field or Property).
+  /// The component uses the reference without testing it; a scene must set it.
+  ComponentType& Required();
+  /// The string field names an asset of this kind.
+  ComponentType& Asset(AssetKind kind);
+  /// The numeric field accepts values from lo to hi, inclusive.
+  ComponentType& Range(double lo, double hi);
+
   /// Own fields first, then the base type's.
   const FieldInfo* FindField(std::string_view fieldName) const;
   std::vector<const FieldInfo*> AllFields() const;
@@ -120,8 +157,12 @@ class ComponentType {
   /// Both Op overloads: `fn` is a member function of C taking the argument types A.
   template <class C, class... A, class Fn>
   ComponentType& AddOp(std::string opName, Fn fn);
+  /// Points the marks at `n` (a field just declared, or one declared before under that name).
+  void MarkTarget(std::string_view n);
+  FieldInfo& Marked(const char* mark);
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> ops_;
+  int marked_ = -1;  ///< index into fields_ of the field marks apply to
 };
 
 class Registry {
@@ -140,6 +181,11 @@ class Registry {
   /// Registers T as a subtype of Base: Base's fields and operations apply to it.
   template <class T, class Base>
   ComponentType& Register(std::string name);
+
+  /// Declares T through its VESPER_COMPONENT: its base first (unless Component), then T with
+  /// T::Reflect. A type already declared is returned as it is.
+  template <class T>
+  ComponentType& Declare();
 
   template <class E>
   const EnumInfo& RegisterEnum(std::string name, std::vector<std::pair<std::string, int>> values);
@@ -354,7 +400,8 @@ struct Codec<std::array<T, N>> {
 
 template <class C, class M>
 ComponentType& ComponentType::Field(std::string fieldName, M C::*member) {
-  if (HasOwnField(fieldName)) return *this;
+  MarkTarget(fieldName);
+  if (marked_ >= 0) return *this;
   FieldInfo f;
   f.name = std::move(fieldName);
   f.shape = Codec<M>::Shape();
@@ -363,12 +410,14 @@ ComponentType& ComponentType::Field(std::string fieldName, M C::*member) {
   };
   f.get = [member](const Component& c) { return Codec<M>::Write(static_cast<const C&>(c).*member); };
   fields_.push_back(std::move(f));
+  marked_ = int(fields_.size()) - 1;
   return *this;
 }
 
 template <class C, class M>
 ComponentType& ComponentType::Property(std::string fieldName, M (C::*getter)() const, void (C::*setter)(M)) {
-  if (HasOwnField(fieldName)) return *this;
+  MarkTarget(fieldName);
+  if (marked_ >= 0) return *this;
   using V = std::decay_t<M>;
   FieldInfo f;
   f.name = std::move(fieldName);
@@ -381,6 +430,7 @@ ComponentType& ComponentType::Property(std::string fieldName, M (C::*getter)() c
   };
   f.get = [getter](const Component& c) { return Codec<V>::Write((static_cast<const C&>(c).*getter)()); };
   fields_.push_back(std::move(f));
+  marked_ = int(fields_.size()) - 1;
   return *this;
 }
 
@@ -434,6 +484,38 @@ ComponentType& Registry::Register(std::string name) {
   return t;
 }
 
+namespace detail {
+/// Whether T itself (not only a base of it) carries VESPER_COMPONENT.
+template <class T, class = void>
+struct Declares : std::false_type {};
+template <class T>
+struct Declares<T, std::void_t<typename T::VesperSelf>> : std::is_same<typename T::VesperSelf, T> {};
+}  // namespace detail
+
+template <class T>
+ComponentType& Registry::Declare() {
+  static_assert(detail::Declares<T>::value, "the type lacks VESPER_COMPONENT(Type, Base)");
+  if (const ComponentType* existing = FindByKey(KeyOf<T>())) return const_cast<ComponentType&>(*existing);
+  using Base = typename T::VesperBase;
+  if constexpr (std::is_same_v<Base, Component>) {
+    ComponentType& t = Register<T>(T::VesperName());
+    T::Reflect(t);
+    return t;
+  } else {
+    // A base declared in this form is declared first; any other base must be registered already.
+    if constexpr (detail::Declares<Base>::value) Declare<Base>();
+    ComponentType& t = Register<T, Base>(T::VesperName());
+    T::Reflect(t);
+    return t;
+  }
+}
+
+/// Declares each type (bases first, each once), for a folder's module function.
+template <class... T>
+void RegisterTypes() {
+  (Registry::Instance().Declare<T>(), ...);
+}
+
 template <class E>
 const EnumInfo& Registry::RegisterEnum(std::string name, std::vector<std::pair<std::string, int>> values) {
   if (const EnumInfo* e = FindEnum(KeyOf<E>())) return *e;
@@ -444,3 +526,16 @@ const EnumInfo& Registry::RegisterEnum(std::string name, std::vector<std::pair<s
 }
 
 }  // namespace vesper
+
+/// Inside a component class: names the type as registered (`Type`, without namespace), its
+/// registered base (`vesper::Component` for none) and declares
+/// `static void Reflect(vesper::ComponentType&)`, defined in the type's .cpp. Leaves the class's
+/// access at private.
+#define VESPER_COMPONENT(Type, Base)                          \
+ public:                                                      \
+  using VesperSelf = Type;                                    \
+  using VesperBase = Base;                                    \
+  static constexpr const char* VesperName() { return #Type; } \
+  static void Reflect(::vesper::ComponentType& t);            \
+                                                              \
+ private:

@@ -39,7 +39,7 @@ TEST_F(ParticalsHandlerTest, AnUnsetTargetIsReportedNotFollowed) {
   SceneObject& sw = world.CreateObject("SmokeSwitch");
   auto& handler = sw.AddComponent<ParticalsHandler>();
   handler.ParticleState(true);
-  EXPECT_EQ(LogCount("ParticalsHandler on \"SmokeSwitch\": \"Particles\" is not set"), 1);
+  EXPECT_EQ(LogCount("ParticalsHandler \"SmokeSwitch\": \"Particles\" is not set"), 1);
   EXPECT_TRUE(sw.activeSelf());  // never the switch itself
 }
 

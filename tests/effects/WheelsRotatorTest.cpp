@@ -61,7 +61,7 @@ TEST_F(WheelsRotatorTest, AWheelWithoutACarStillTurnsAndReportsOnce) {
   Seconds(1);
   EXPECT_TRUE(Near(wheel.transform().localRotation() * Vec3{0, 1, 0}, {0, 0, 1}));
   EXPECT_TRUE(Near(wheel.transform().position(), {}));
-  EXPECT_EQ(LogCount("WheelsRotator on \"LooseWheel\": \"car\" is not set"), 1);
+  EXPECT_EQ(LogCount("WheelsRotator \"LooseWheel\": \"car\" is not set"), 1);
 }
 
 }  // namespace

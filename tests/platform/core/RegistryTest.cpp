@@ -199,3 +199,65 @@ TEST(RegistryTest, InstantiateCopiesFieldsAndRemapsInternalReferences) {
   EXPECT_EQ(copyT->twin.Get(), copyChild.GetComponent<Target>());
   EXPECT_EQ(copyChild.GetComponent<Target>()->partner, outside.ref());  // outside: kept
 }
+
+namespace {
+class Lock : public Component {
+  VESPER_COMPONENT(Lock, Component)
+
+ public:
+  ObjectRef keyHole;
+  float pick = 0;
+  std::string unlockScene;
+  void Open() {}
+};
+void Lock::Reflect(ComponentType& t) {
+  t.Field("keyHole", &Lock::keyHole)
+      .Required()
+      .Field("pick", &Lock::pick)
+      .Range(0, 1)
+      .Field("unlockScene", &Lock::unlockScene)
+      .Asset(AssetKind::Scene)
+      // A repeated name keeps the first declaration; its marks land on that field, not on the
+      // field declared before it.
+      .Field("keyHole", &Lock::keyHole)
+      .Asset(AssetKind::Prefab)
+      .Op("Open", &Lock::Open);
+}
+
+class ChainLock : public Lock {
+  VESPER_COMPONENT(ChainLock, Lock)
+
+ public:
+  int links = 3;
+};
+void ChainLock::Reflect(ComponentType& t) { t.Field("links", &ChainLock::links); }
+}  // namespace
+
+TEST(RegistryTest, DeclaredTypesCarryTheirBaseNameAndFieldMarks) {
+  // The derived type alone: its base is declared first, and listing both again changes nothing.
+  RegisterTypes<ChainLock>();
+  RegisterTypes<ChainLock, Lock>();
+  const ComponentType* chain = Registry::Instance().Find("ChainLock");
+  const ComponentType* lock = Registry::Instance().Find("Lock");
+  ASSERT_NE(chain, nullptr);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(chain->base, lock);
+  EXPECT_EQ(lock->base, nullptr);
+  EXPECT_EQ(chain->AllFields().size(), 4u);
+  int named = 0;
+  for (const ComponentType* t : Registry::Instance().Types()) named += t->name == "Lock";
+  EXPECT_EQ(named, 1);
+
+  const FieldInfo* key = chain->FindField("keyHole");
+  const FieldInfo* pick = chain->FindField("pick");
+  const FieldInfo* scene = chain->FindField("unlockScene");
+  EXPECT_TRUE(key->required);
+  EXPECT_EQ(key->asset, AssetKind::Prefab);
+  EXPECT_FALSE(pick->required);
+  ASSERT_TRUE(pick->range.has_value());
+  EXPECT_EQ(pick->range->hi, 1);
+  EXPECT_EQ(scene->asset, AssetKind::Scene);
+  EXPECT_FALSE(scene->range.has_value());
+  EXPECT_FALSE(chain->FindField("links")->required);
+  EXPECT_TRUE(chain->HasOperation("Open"));
+}
