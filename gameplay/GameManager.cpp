@@ -1,6 +1,7 @@
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ads/Ads.h"
 #include "cutscenes/TimelineManager.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr float kFrozenTimeScale = 0.001f;
 constexpr int kLastLevel = 9;
 constexpr int kActivityCount = 20;
+constexpr int kLevelsPerMode = 10;
+
+// Saved values come from disk and may sit at the ends of the int range; one more never wraps.
+int PlusOne(int v) { return v == INT_MAX ? v : v + 1; }
 
 }  // namespace
 
@@ -74,15 +79,12 @@ void GameManager::OnFirstFrame() {
 
   // Saved progress comes from disk, so it may hold what no level selection ever writes. Each
   // such value is named once here; the steps below quietly skip what it has no object for.
-  const int savedActivity = PlayerPrefsManager::CurrentActivity();
   const int savedMode = PlayerPrefsManager::ModePref();
-  if (savedActivity < 0 || savedActivity >= kActivityCount)
-    Log::Warning("GameManager: saved \"Activity\" %d is not an activity index (0 to 19); no activity or trail is shown",
-                 savedActivity);
   if (savedMode != 0 && savedMode != 1)
     Log::Warning(
         "GameManager: saved \"Mode\" %d is neither 0 nor 1; no trail is shown and levels will not unlock or advance",
         savedMode);
+  RepairSavedActivity();
 
   SwitchMarkers(SettingsStore::Instance().GetInt("Trails") != 0);
   if (PlayerPrefsManager::ModePref() == 1) Show(trailBtn, true, "trailBtn");
@@ -107,7 +109,38 @@ void GameManager::OnFirstFrame() {
   }
 }
 
+// The level is always playable: an "Activity" that no level of the saved mode has (another
+// mode's, out of range) is replaced by the mode's current level, clamped to 0..9. With a mode
+// that has no levels at all, any activity index 0..19 plays, and others are taken as in the
+// first mode.
+void GameManager::RepairSavedActivity() {
+  const int activity = PlayerPrefsManager::CurrentActivity();
+  const int mode = PlayerPrefsManager::ModePref();
+  const bool knownMode = mode == 0 || mode == 1;
+  const int first = knownMode ? mode * kLevelsPerMode : 0;
+  const int last = knownMode ? first + kLevelsPerMode - 1 : kActivityCount - 1;
+  if (activity >= first && activity <= last) return;
+  const int levelMode = mode == 1 ? 1 : 0;
+  const char* levelKey = levelMode == 1 ? "CurrentLevel02" : "CurrentLevel01";
+  const int savedLevel = levelMode == 1 ? PlayerPrefsManager::CurrentLevel_02() : PlayerPrefsManager::CurrentLevel_01();
+  const int level = std::clamp(savedLevel, 0, kLastLevel);
+  const int repaired = level + kLevelsPerMode * levelMode;
+  Log::Warning(
+      "GameManager: saved \"Activity\" %d is no level of mode %d; playing activity %d (level %d from \"%s\" %d)",
+      activity, mode, repaired, level, levelKey, savedLevel);
+  PlayerPrefsManager::CurrentActivity(repaired);
+  // The level played is the clamped one, so the next level follows it.
+  if (level != savedLevel) {
+    if (levelMode == 1)
+      PlayerPrefsManager::CurrentLevel_02(level);
+    else
+      PlayerPrefsManager::CurrentLevel_01(level);
+  }
+}
+
 void GameManager::OnFrame() {
+  // Every way off the pause panel lifts the hold, also a binding that hides the panel itself.
+  if (holding && !(pausePanel && pausePanel->activeInHierarchy())) HoldForPause(false);
   if (Device::internetReachability() == NetworkReachability::NotReachable) {
     ShowAlert(true);
     world().SetTimeScale(kFrozenTimeScale);
@@ -115,6 +148,21 @@ void GameManager::OnFrame() {
     ShowAlert(false);
     world().SetTimeScale(1);
   }
+}
+
+void GameManager::OnDestroy() { HoldForPause(false); }
+
+void GameManager::HoldForPause(bool on) {
+  if (holding == on) return;
+  holding = on;
+  world().SetHeld(on);
+}
+
+bool GameManager::SceneAvailable(const char* sceneName) const {
+  if (SceneManager::SceneExists(sceneName)) return true;
+  Log::Error("GameManager \"%s\": there is no scene \"%s\" to load; staying in this one", object().Path().c_str(),
+             sceneName);
+  return false;
 }
 
 // Runs every frame, so a missing alert panel is named once rather than sixty times a second.
@@ -191,13 +239,14 @@ void GameManager::ApplyUnlockRule() {
 
 void GameManager::AdvanceToNextLevel() {
   if (SaveManager* save = SaveManager::Instance())
-    save->Activity(save->Activity() + 1);
+    save->Activity(PlusOne(save->Activity()));
   else
     NoSaveManager(*this, "\"Activity\" is not advanced");
   const int mode = PlayerPrefsManager::ModePref();
   // Past the last level the game keeps going with any level, the same one included.
+  // A level below 0 (never written by the game) counts as one before the first.
   auto nextLevel = [this](int current) {
-    return current < kLastLevel ? current + 1 : world().random().Range(0, kLastLevel + 1);
+    return current < kLastLevel ? std::max(current + 1, 0) : world().random().Range(0, kLastLevel + 1);
   };
   if (mode == 0) {
     const int level = nextLevel(PlayerPrefsManager::CurrentLevel_01());
@@ -213,6 +262,8 @@ void GameManager::AdvanceToNextLevel() {
 // --- Leaving the level ------------------------------------------------------------------------
 
 void GameManager::Next() {
+  if (!SceneAvailable("GamePlay")) return;
+  HoldForPause(false);
   world().SetTimeScale(1);
   Show(winPanel, false, "winPanel");
   AdvanceToNextLevel();
@@ -220,6 +271,8 @@ void GameManager::Next() {
 }
 
 void GameManager::MyNext() {
+  if (!SceneAvailable("GamePlay")) return;
+  HoldForPause(false);
   world().SetTimeScale(1);
   Show(winPanel, false, "winPanel");
   AdvanceToNextLevel();
@@ -228,25 +281,37 @@ void GameManager::MyNext() {
 }
 
 void GameManager::Restart() {
+  if (!SceneAvailable("GamePlay")) return;
+  HoldForPause(false);
   world().SetTimeScale(1);
   StartLoading("GamePlay");
 }
 
 void GameManager::MyRestart() {
+  if (!SceneAvailable("GamePlay")) return;
+  HoldForPause(false);
   Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("GamePlay");
   RequestInterstitial();
 }
 
-void GameManager::MainMenu() { StartLoading("MainMenu"); }
+void GameManager::MainMenu() {
+  if (!SceneAvailable("MainMenu")) return;
+  HoldForPause(false);
+  StartLoading("MainMenu");
+}
 
 void GameManager::MyMainMenu() {
+  if (!SceneAvailable("MainMenu")) return;
+  HoldForPause(false);
   Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("MainMenu");
   RequestInterstitial();
 }
 
 void GameManager::SceneChanger() {
+  if (!SceneAvailable("GameModes")) return;
+  HoldForPause(false);
   Show(loading, true, "loading");
   world().System<SceneManager>().LoadScene("GameModes");
 }
@@ -281,10 +346,13 @@ Routine GameManager::loadScene(std::string sceneName) {
 
 void GameManager::PauseGame() {
   Show(pausePanel, true, "pausePanel");
+  // Without a panel to come back from there is nothing to hold for.
+  if (pausePanel) HoldForPause(true);
   RequestInterstitial();
 }
 
 void GameManager::ResumeGame() {
+  HoldForPause(false);
   world().SetTimeScale(1);
   Show(Controls, true, "Controls");
   Show(pausePanel, false, "pausePanel");
@@ -359,8 +427,10 @@ void GameManager::SetPlayerPositionRotation(ObjectRef t) {
                object().Path().c_str());
     return;
   }
+  // Attached until `t` is about to be hidden or destroyed: the player then goes back to where
+  // it was, so an activity that hides its placement point never hides or destroys the player.
+  world().AttachUntilHidden(*Player, *t);
   Transform& body = Player->transform();
-  body.SetParent(&t->transform());
   body.SetLocalPosition({0, 0, 0});
   body.SetLocalEulerAngles({0, 0, 0});
   SetBodyController(false);

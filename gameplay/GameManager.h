@@ -78,6 +78,7 @@ class GameManager : public vesper::Component {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
   // --- Outcome of the level ---
   void ActvityComplete();
@@ -135,9 +136,17 @@ class GameManager : public vesper::Component {
   bool StartLoading(const std::string& sceneName);
   vesper::Routine loadScene(std::string sceneName);
   void SetBodyController(bool on);
+  /// Holds the world while the pause panel is up; lifted by every way off the panel.
+  void HoldForPause(bool on);
+  /// Saved progress that names no level of the saved mode is taken from the mode's level.
+  void RepairSavedActivity();
+  /// False, with one error line naming the scene, when `sceneName` does not exist: the
+  /// operation that wanted it then changes nothing, so the level stays playable.
+  bool SceneAvailable(const char* sceneName) const;
 
   std::shared_ptr<vesper::AsyncOperation> sync;
   bool alertReported = false;
+  bool holding = false;  ///< this controller put the world on hold
 };
 
 void RegisterGameplayController();

@@ -1,5 +1,6 @@
 #include "gameplay/Manager_Refrences.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/audio/SoundSource.h"
@@ -36,9 +37,14 @@ Routine Manager_Refrences::StartDissolve() {
 }
 
 void Manager_Refrences::OnFrame() {
-  if (!Resolve) return;
+  // On hold (the pause panel) nothing of the dissolve moves, its speed included.
+  if (!Resolve || world().held()) return;
   dissolveSpeed += 0.375f;
-  if (Material* m = Mat.Get()) m->SetFloat("_DissolveAmount", dissolveSpeed * world().time().deltaTime);
+  // The formula follows the frame time, which all but vanishes at the 0.001 time scale (or for
+  // the frame after a panel stops time); a dissolve never goes back, so the book never
+  // reappears whole.
+  if (Material* m = Mat.Get())
+    m->SetFloat("_DissolveAmount", std::max(m->GetFloat("_DissolveAmount"), dissolveSpeed * world().time().deltaTime));
 }
 
 void Manager_Refrences::AudioPlay(Asset<SoundClip> audio) {

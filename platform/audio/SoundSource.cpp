@@ -14,7 +14,8 @@ AudioSystem::VoiceParams SoundSource::Params(float volumeScale, bool looping) co
   p.volume = Clamp01(volume) * volumeScale;
   p.pitch = pitch;
   p.loop = looping;
-  p.paused = paused_ || background_;
+  // The game hold (a pause panel) holds every source the way the app going to the background does.
+  p.paused = paused_ || background_ || world().held();
   return p;
 }
 
@@ -98,7 +99,7 @@ void SoundSource::PushParams() {
 void SoundSource::OnFrame() {
   if (!playing_ && oneShots_.empty()) return;
   double dt = world().time().unscaledDeltaTime;
-  bool running = !paused_ && !background_ && !AudioSystem::IsPaused();
+  bool running = !paused_ && !background_ && !AudioSystem::IsPaused() && !world().held();
   double step = running ? dt * std::max(0.0f, pitch) : 0;
   AudioSystem* sys = System();
   if (playing_) {

@@ -32,7 +32,8 @@ class SoundSource : public Component, public Playable {
   void Stop();
   void Pause();
   void UnPause();
-  /// The clip or a one-shot is sounding (or held only by the global pause). False while paused.
+  /// The clip or a one-shot is sounding (or held only by the global pause or the game hold). False
+  /// while paused.
   bool isPlaying() const;
   bool IsPlaying() const override { return isPlaying(); }
   /// Seconds into `clip`.

@@ -254,6 +254,7 @@ void World::Deactivate(SceneObject& obj) {
 
 void World::SetActive(SceneObject& obj, bool active) {
   if (obj.activeSelf_ == active) return;
+  if (!active && obj.activeInHierarchy_ && !attachments_.empty()) ReleaseAttachments(obj);
   obj.activeSelf_ = active;
   // Objects of the open build are settled by EndBuild; any other object changes now.
   if (obj.inOpenBuild_) return;
@@ -298,6 +299,7 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
   obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
   orderDirty_ = true;
   bool shouldBeActive = obj.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
+  if (!shouldBeActive && obj.activeInHierarchy_ && !attachments_.empty() && !obj.inOpenBuild_) ReleaseAttachments(obj);
   if (obj.inOpenBuild_) {
     // Settled by EndBuild, which walks the build's top-most objects: moved out from under
     // another object of the build, this one becomes one of them.
@@ -317,6 +319,7 @@ void World::Destroy(SceneObject& obj, float delay) {
     return;
   }
   if (obj.destroying_) return;
+  if (!attachments_.empty()) ReleaseAttachments(obj);
   std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
     o.destroying_ = true;
     for (ComponentId cid : o.components_)
@@ -326,6 +329,41 @@ void World::Destroy(SceneObject& obj, float delay) {
   };
   mark(obj);
   destroyQueue_.push_back(obj.id_);
+}
+
+void World::AttachUntilHidden(SceneObject& child, SceneObject& anchor) {
+  ObjectId formerParent = child.transform_.parent_;
+  for (auto it = attachments_.begin(); it != attachments_.end(); ++it)
+    if (it->child == child.id_) {
+      // Moved on from one anchor to the next: it still belongs where it came from first.
+      SceneObject* old = Get(it->anchor);
+      if (old && child.transform_.IsChildOf(old->transform_)) formerParent = it->formerParent;
+      attachments_.erase(it);
+      break;
+    }
+  child.transform_.SetParent(&anchor.transform_);
+  if (child.transform_.parent_ == anchor.id_) attachments_.push_back({child.id_, anchor.id_, formerParent});
+}
+
+void World::ReleaseAttachments(SceneObject& leaving) {
+  for (size_t i = 0; i < attachments_.size();) {
+    Attachment a = attachments_[i];
+    SceneObject* child = Get(a.child);
+    SceneObject* anchor = Get(a.anchor);
+    // Someone else moved the child away from its anchor since: the attachment is over.
+    if (!child || !anchor || !child->transform_.IsChildOf(anchor->transform_)) {
+      attachments_.erase(attachments_.begin() + long(i));
+      continue;
+    }
+    if (anchor != &leaving && !anchor->transform_.IsChildOf(leaving.transform_)) {
+      ++i;
+      continue;
+    }
+    attachments_.erase(attachments_.begin() + long(i));
+    SceneObject* back = Get(a.formerParent);
+    child->transform_.SetParent(back ? &back->transform_ : nullptr);
+    i = 0;  // the move may have released or added others
+  }
 }
 
 void World::Destroy(Component& c) {
@@ -515,6 +553,12 @@ void World::SetTimeScale(float scale) {
   time_.timeScale = scale;
 }
 
+void World::SetHeld(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  Log::Trace("hold %s", held ? "on" : "off");
+}
+
 void World::SetAppBackground(bool background) {
   if (background == background_) return;
   background_ = background;
@@ -568,7 +612,7 @@ void World::Step(float dt) {
   time_.frameCount++;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
-  time_.deltaTime = dt * time_.timeScale;
+  time_.deltaTime = held_ ? 0 : dt * time_.timeScale;
   time_.time += time_.deltaTime;
 
   // 1.

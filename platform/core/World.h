@@ -116,6 +116,12 @@ class World {
   /// OnAppBackground(true); foreground resumes it.
   void SetAppBackground(bool background);
   bool inBackground() const { return background_; }
+  /// The game hold (a pause panel): while set no scaled time passes. Scaled frame time is 0, so
+  /// no physics step runs and no timed wait or delayed call comes due; per-frame hooks still run
+  /// (the panel's buttons must work), and sound sources hold their place. It is kept apart from
+  /// the time scale, so code that sets the scale every frame never lifts it.
+  void SetHeld(bool held);
+  bool held() const { return held_; }
 
   // --- Engine systems ---
   template <class T>
@@ -139,6 +145,12 @@ class World {
   Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type);
   void Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex = -1);
   void MarkOrderDirty() { orderDirty_ = true; }
+
+  /// Parents `child` under `anchor` for as long as the anchor stays: when the anchor or one of
+  /// its ancestors is about to be hidden or destroyed, the child first goes back to the parent
+  /// it had before (the root if that is gone), keeping its world pose, so it is never hidden or
+  /// destroyed with the anchor. Attaching an attached child again keeps its first parent.
+  void AttachUntilHidden(SceneObject& child, SceneObject& anchor);
 
  private:
   struct ObjectSlot {
@@ -173,6 +185,12 @@ class World {
     bool dead = false;
   };
 
+  struct Attachment {
+    ObjectId child, anchor, formerParent;
+  };
+  /// Sends attached children under `leaving` back before it is hidden or destroyed.
+  void ReleaseAttachments(SceneObject& leaving);
+
   void Activate(SceneObject& obj);
   void RunActivationHooks(SceneObject& obj);
   void Deactivate(SceneObject& obj);
@@ -204,6 +222,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   std::vector<InvokeSlot> invokes_;
 
+  std::vector<Attachment> attachments_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> componentDestroyQueue_;
   std::vector<std::pair<ObjectId, double>> delayedDestroys_;
@@ -231,6 +250,7 @@ class World {
   Random random_;
   std::string sceneName_;
   bool background_ = false;
+  bool held_ = false;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -80,6 +81,9 @@ class GameManagerTest : public ::testing::Test {
   void Frames(int n, float dt = 1.f / 60) {
     for (int i = 0; i < n; ++i) world.Step(dt);
   }
+  // A "GamePlay" that exists but never loads: the leaving operations go ahead (a missing scene is
+  // refused before they change anything) while the current scene stays in place.
+  void LevelThatNeverLoads() { std::ofstream(scenes / "GamePlay.json") << "{"; }
   static bool Logged(const std::string& text) {
     for (const LogLine& l : Log::Lines())
       if (l.text == text) return true;
@@ -142,6 +146,7 @@ TEST_F(GameManagerTest, NextLevelAdvancesTheCurrentModeAndTheActivity) {
       {"second mode", 1, 0, 2, 12, 0, 3, 13},
       {"unknown mode keeps only the activity step", 2, 4, 2, 7, 4, 2, 8},
   };
+  LevelThatNeverLoads();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
     PlayerPrefsManager::ModePref(r.mode);
@@ -162,7 +167,77 @@ TEST_F(GameManagerTest, NextLevelAdvancesTheCurrentModeAndTheActivity) {
   }
 }
 
+TEST_F(GameManagerTest, ProgressAtTheEndsOfTheIntRangeAdvancesToALevelThatExists) {
+  struct Row {
+    const char* label;
+    int mode, current1, current2, activity;
+    int want1, want2, wantActivity;  // -1: any level 0..9 (the random level after the last)
+  };
+  const Row rows[] = {
+      {"activity at the limit, first mode", 0, 3, 0, INT_MAX, 4, 0, 4},
+      {"activity at the limit, unknown mode", 2, 3, 0, INT_MAX, 3, 0, INT_MAX},
+      {"level below zero", 0, -2, 0, 0, 0, 0, 0},
+      {"lowest level there is", 0, INT_MIN, 0, 0, 0, 0, 0},
+      {"second mode, level below zero", 1, 0, -5, 3, 0, 0, 10},
+      {"level at the limit", 0, INT_MAX, 0, INT_MAX, -1, 0, -1},
+  };
+  LevelThatNeverLoads();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    PlayerPrefsManager::ModePref(r.mode);
+    PlayerPrefsManager::CurrentLevel_01(r.current1);
+    PlayerPrefsManager::CurrentLevel_02(r.current2);
+    PlayerPrefsManager::CurrentActivity(r.activity);
+    gm->MyNext();
+    const int level1 = PlayerPrefsManager::CurrentLevel_01();
+    if (r.want1 >= 0) {
+      EXPECT_EQ(level1, r.want1);
+      EXPECT_EQ(PlayerPrefsManager::CurrentActivity(), r.wantActivity);
+    } else {
+      EXPECT_GE(level1, 0);
+      EXPECT_LE(level1, 9);
+      EXPECT_EQ(PlayerPrefsManager::CurrentActivity(), level1);
+    }
+    EXPECT_EQ(PlayerPrefsManager::CurrentLevel_02(), r.want2);
+  }
+}
+
+TEST_F(GameManagerTest, ASavedActivityNoLevelOfTheModeHasIsTakenFromTheModesLevel) {
+  struct Row {
+    const char* label;
+    int mode, current1, current2, activity;
+    int wantActivity;
+    bool logged;
+  };
+  const Row rows[] = {
+      {"a level of the mode", 0, 5, 0, 5, 5, false},
+      {"the second mode's activity in the first mode", 0, 3, 0, 15, 3, true},
+      {"the first mode's activity in the second mode", 1, 0, 7, 4, 17, true},
+      {"below zero, level past the last", 0, 12, 0, -1, 9, true},
+      {"far out, level below zero", 1, 0, -3, 99, 10, true},
+      {"unknown mode, an activity that exists", 2, 4, 0, 14, 14, false},
+      {"unknown mode, no such activity", 2, 4, 0, 25, 4, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    PlayerPrefsManager::ModePref(r.mode);
+    PlayerPrefsManager::CurrentLevel_01(r.current1);
+    PlayerPrefsManager::CurrentLevel_02(r.current2);
+    PlayerPrefsManager::CurrentActivity(r.activity);
+    Log::Clear();
+    gm->OnFirstFrame();
+    EXPECT_EQ(PlayerPrefsManager::CurrentActivity(), r.wantActivity);
+    int lines = 0;
+    for (const LogLine& l : Log::Lines()) lines += l.text.find("saved \"Activity\"") != std::string::npos;
+    EXPECT_EQ(lines, r.logged ? 1 : 0);
+  }
+  EXPECT_TRUE(Logged(
+      "GameManager: saved \"Activity\" 25 is no level of mode 2; playing activity 4 (level 4 from \"CurrentLevel01\" "
+      "4)"));
+}
+
 TEST_F(GameManagerTest, AfterTheLastLevelAnyLevelMayFollow) {
+  LevelThatNeverLoads();
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     PlayerPrefsManager::ModePref(mode);
@@ -184,6 +259,7 @@ TEST_F(GameManagerTest, AfterTheLastLevelAnyLevelMayFollow) {
 }
 
 TEST_F(GameManagerTest, AnAdvertFacadeIsAskedWhenOneExists) {
+  LevelThatNeverLoads();
   world.CreateObject("Ads").AddComponent<Ads>();
   gm->MyRestart();
   EXPECT_TRUE(gm->loading->activeSelf());
@@ -312,7 +388,9 @@ TEST_F(GameManagerTest, GuidanceRequestWithoutALevelOffersTheFailurePanel) {
 }
 
 TEST_F(GameManagerTest, ABarGoneDuringALoadIsNoLongerWritten) {
-  // With no level file the load never completes, so the routine keeps driving the bar.
+  // With a level file that does not load, the load never completes, so the routine keeps
+  // driving the bar.
+  LevelThatNeverLoads();
   gm->Restart();
   ASSERT_TRUE(gm->loadOperation());
   Frames(2);
@@ -342,6 +420,7 @@ TEST_F(GameManagerTest, LossAndChecksWriteTheirLines) {
 // button still run, and the log names what is missing instead of the game crashing.
 TEST_F(GameManagerTest, AnUnconfiguredControllerNamesWhatIsMissing) {
   world.ClearScene();
+  LevelThatNeverLoads();
   World& bare = world;
   bare.BeginBuild();
   GameManager& empty = bare.CreateObject("Controller").AddComponent<GameManager>();
@@ -353,7 +432,8 @@ TEST_F(GameManagerTest, AnUnconfiguredControllerNamesWhatIsMissing) {
   for (const char* want :
        {"\"Player\" is not set", "\"hudcanvas\" is not set", "\"trailBtn\" is not set",
         "the scene has no SaveManager; its Init is skipped", "the scene has no ActivityManager; its Init is skipped",
-        "the scene has no TimelineManager; its Init is skipped", "\"Trails\" has no object for activity 0"})
+        // A fresh save in the second mode plays its first level, activity 10.
+        "the scene has no TimelineManager; its Init is skipped", "\"Trails\" has no object for activity 10"})
     EXPECT_TRUE(Logged("GameManager \"Controller\": " + std::string(want))) << want;
 
   const char* ops[] = {"ActvityComplete",

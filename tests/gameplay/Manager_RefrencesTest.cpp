@@ -63,6 +63,32 @@ TEST_F(Manager_RefrencesTest, DissolveGrowsOnTheBooksOwnMaterialEveryFrame) {
   EXPECT_FALSE(shelf->drawnMaterial()->HasFloat("_DissolveAmount"));
 }
 
+TEST_F(Manager_RefrencesTest, ADissolveNeverGoesBackWhenTimeAlmostStopsOrIsHeld) {
+  Frames(1);
+  refs->BooKDissolve();
+  Frames(240);  // four seconds in, well dissolved
+  const float dissolved = Amount();
+  ASSERT_GT(dissolved, 1.0f);
+
+  // The network freeze: the formula's frame time all but vanishes, the amount stays.
+  world.SetTimeScale(0.001f);
+  Frames(2);
+  EXPECT_GE(Amount(), dissolved);
+  world.SetTimeScale(1);
+  Frames(1);
+  EXPECT_GE(Amount(), dissolved);
+
+  // On hold nothing moves, the growth included.
+  const float speed = refs->dissolveSpeed, amount = Amount();
+  world.SetHeld(true);
+  Frames(30);
+  EXPECT_EQ(Amount(), amount);
+  EXPECT_EQ(refs->dissolveSpeed, speed);
+  world.SetHeld(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(refs->dissolveSpeed, speed + 0.375f);
+}
+
 TEST_F(Manager_RefrencesTest, AudioPlayAddsAOneShotOverTheCurrentSound) {
   auto clip = std::make_shared<SoundClip>();
   clip->samples.assign(SoundClip::kSampleRate, 0.1f);

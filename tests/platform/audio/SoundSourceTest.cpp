@@ -97,6 +97,21 @@ TEST_F(SoundSourceTest, GlobalPauseHoldsPositionAndSilencesTheMixer) {
   EXPECT_NEAR(PlayedFor(s, 5), 1.0f - held, kDt + 1e-4f);
 }
 
+TEST_F(SoundSourceTest, TheGameHoldHoldsEverySourceAndItsVoice) {
+  SoundSource& s = MakeSource("test/one_second.clip");
+  s.Play();
+  for (int i = 0; i < 3; ++i) w.Step(kDt);
+  w.SetHeld(true);
+  w.Step(kDt);  // the hold reaches the voice with the frame's update
+  const float held = s.time();
+  for (int i = 0; i < 20; ++i) w.Step(kDt);
+  EXPECT_FLOAT_EQ(s.time(), held);
+  EXPECT_TRUE(s.isPlaying());
+  for (float v : Mix(64)) EXPECT_EQ(v, 0.0f);
+  w.SetHeld(false);
+  EXPECT_NEAR(PlayedFor(s, 5), 1.0f - held, kDt + 1e-4f);
+}
+
 TEST_F(SoundSourceTest, PauseAndUnPauseOnOneSource) {
   SoundSource& s = MakeSource("test/one_second.clip");
   s.Play();

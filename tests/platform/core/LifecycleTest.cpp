@@ -124,6 +124,72 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndHandlesReadNone) {
   EXPECT_NE(pref, again.ref());
 }
 
+TEST_F(LifecycleTest, AReusedSlotIsNotTheDestroyedObject) {
+  World w;
+  SceneObject& lone = w.CreateObject("lone");
+  auto& rc = lone.AddComponent<Recorder>();
+  ObjectRef oldObject = lone.ref();
+  Ref<Recorder> oldComponent(&rc);
+  const ObjectId oldId = lone.id();
+  w.Destroy(lone);
+  w.Step(0.016f);
+  SceneObject& again = w.CreateObject("again");
+  auto& fresh = again.AddComponent<Recorder>();
+  // The same slots, a newer generation: the old handles must read none.
+  ASSERT_EQ(again.id().index, oldId.index);
+  ASSERT_EQ(Ref<Recorder>(&fresh).id().index, oldComponent.id().index);
+  EXPECT_FALSE(oldObject.IsAlive());
+  EXPECT_EQ(oldObject.Get(), nullptr);
+  EXPECT_EQ(oldComponent.Get(), nullptr);
+  EXPECT_EQ(w.Get(oldId), nullptr);
+}
+
+TEST_F(LifecycleTest, AnAttachedChildLeavesItsAnchorBeforeTheAnchorIsHiddenOrDestroyed) {
+  World w;
+  SceneObject& home = w.CreateObject("home");
+  SceneObject& player = w.CreateObject("player", &home.transform());
+  auto& rp = player.AddComponent<Recorder>();
+  rp.label = "player";
+  SceneObject& level = w.CreateObject("level");
+  SceneObject& spot = w.CreateObject("spot", &level.transform());
+  level.transform().SetPosition({5, 0, 0});
+  spot.transform().SetLocalPosition({0, 0, 2});
+  spot.transform().SetEulerAngles({0, 90, 0});
+
+  w.AttachUntilHidden(player, spot);
+  EXPECT_EQ(player.transform().parent(), &spot.transform());
+  player.transform().SetLocalPosition({0, 0, 0});
+  player.transform().SetLocalEulerAngles({0, 0, 0});
+  events.clear();
+
+  level.SetActive(false);  // an ancestor of the anchor
+  EXPECT_EQ(player.transform().parent(), &home.transform());
+  EXPECT_TRUE(player.activeInHierarchy());
+  EXPECT_TRUE(events.empty());  // never hidden, not even for a moment
+  EXPECT_NEAR(player.transform().position().x, 5, 1e-5);
+  EXPECT_NEAR(player.transform().position().z, 2, 1e-5);
+  EXPECT_NEAR(player.transform().eulerAngles().y, 90, 1e-3);
+
+  // Attached again, moved on to a second anchor, then the second destroyed: back home, the
+  // first parent, not the first anchor.
+  level.SetActive(true);
+  SceneObject& other = w.CreateObject("other");
+  w.AttachUntilHidden(player, spot);
+  w.AttachUntilHidden(player, other);
+  w.Destroy(other);
+  EXPECT_EQ(player.transform().parent(), &home.transform());
+  w.Step(0.016f);
+  EXPECT_TRUE(player.ref().IsAlive());
+  for (const std::string& e : events) EXPECT_TRUE(e == "player.first" || e == "player.frame") << e;
+
+  // Moved away by someone else, the attachment is over: hiding the old anchor leaves it be.
+  SceneObject& elsewhere = w.CreateObject("elsewhere");
+  w.AttachUntilHidden(player, spot);
+  player.transform().SetParent(&elsewhere.transform());
+  level.SetActive(false);
+  EXPECT_EQ(player.transform().parent(), &elsewhere.transform());
+}
+
 namespace {
 class Waiter : public Component {
  public:

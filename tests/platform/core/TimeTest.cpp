@@ -125,3 +125,31 @@ TEST_F(TimeTest, DisablingOnlyTheComponentKeepsItsRoutinesAndDelayedCalls) {
   EXPECT_EQ(c.pings, 1);
   EXPECT_EQ(c.frames, 0);
 }
+
+TEST_F(TimeTest, AHoldStopsScaledTimeApartFromTheTimeScale) {
+  auto& c = w.CreateObject("c").AddComponent<Clocked>();
+  c.Invoke("Ping", 0.5f);
+  Frames(10);
+  const double before = w.time().time;
+  const int stepsBefore = c.steps, framesBefore = c.frames;
+
+  w.SetHeld(true);
+  w.SetTimeScale(1);  // what the network check does every frame: the hold stays
+  Frames(120);
+  EXPECT_TRUE(w.held());
+  EXPECT_EQ(w.timeScale(), 1);
+  EXPECT_EQ(w.time().time, before);
+  EXPECT_EQ(w.time().deltaTime, 0);
+  EXPECT_EQ(c.steps, stepsBefore);
+  EXPECT_EQ(c.pings, 0);
+  EXPECT_EQ(c.frames, framesBefore + 120);  // per-frame hooks still run (a panel's buttons)
+  EXPECT_NEAR(w.time().unscaledTime, 130.0 / 60, 1e-6);
+
+  // Lifted, the call is due after the rest of its half second, not at once.
+  w.SetHeld(false);
+  Frames(19);
+  EXPECT_EQ(c.pings, 0);
+  Frames(2);
+  EXPECT_EQ(c.pings, 1);
+  EXPECT_GT(c.steps, stepsBefore);
+}
