@@ -68,7 +68,15 @@ class PhysicsWorld : public EngineSystem {
   /// exactly `step` and writes dynamic bodies back to their transforms.
   void OnPhysicsStep(float step) override;
   /// Works out which trigger overlaps and solid contacts began, lasted or ended in the step,
-  /// then calls the hooks. Hooks may hide, destroy and create freely.
+  /// then calls the hooks: every exit of the step before any enter, so a body crossing from one
+  /// volume into the next hears the old one's exit first. Hooks may hide, destroy and create
+  /// freely.
+  ///
+  /// Hiding, disabling or destroying a collider inside a volume counts as leaving it (exit on
+  /// the next step), and showing it again there as entering anew. So a cutscene that hides the
+  /// player inside a volume runs the volume's leave list and, once the player is back, its enter
+  /// list again. A volume meant to act once (a scare, a trap, a zone) keeps its own "done" flag
+  /// rather than relying on enter coming once.
   void OnAfterPhysicsStep() override;
 
   Vec3 gravity() const;

@@ -13,6 +13,18 @@ namespace {
 
 using ActivityTest = EventsTest;
 
+TEST_F(ActivityTest, AnActivityAuthoredShownHidesItselfWhenCreated) {
+  // No manager shows one: a level without an activity manager shows no activity at all.
+  BuildActivities();
+  Frames(3);
+  for (int i = 0; i < 20; ++i) {
+    SceneObject* o = world.FindObject("Activity" + std::to_string(i));
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->activeSelf()) << i;
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(ActivityTest, HidingBeforeTheDelayEndsLosesStartUpAndPendingWin) {
   PlayerPrefsManager::CurrentActivity(4);
   ActivityManager& m = BuildActivities(2);

@@ -108,6 +108,7 @@ TEST_F(GameManagerTest, WinningUnlocksOnlyTheHighestLevelOfTheCurrentMode) {
       {"first mode, last level", 0, 9, 9, 0, 0, 9, 0},
       {"second mode, newest level", 1, 4, 4, 3, 3, 4, 4},
       {"second mode, last level", 1, 0, 0, 9, 9, 0, 9},
+      {"second mode, replaying an older level", 1, 0, 0, 2, 6, 0, 6},
       {"unknown mode", 2, 4, 4, 4, 4, 4, 4},
   };
   for (const Row& r : rows) {

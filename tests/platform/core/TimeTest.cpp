@@ -11,6 +11,7 @@ namespace {
 class Clocked : public Component {
  public:
   std::vector<std::string> events;
+  std::vector<double> pingTimes;
   std::vector<float> stepLengths;
   int steps = 0, frames = 0, pings = 0;
   void OnFirstFrame() override { events.push_back("first"); }
@@ -26,7 +27,15 @@ class Clocked : public Component {
     EXPECT_TRUE(world().time().inPhysicsStep);
   }
   void OnAppBackground(bool background) override { events.push_back(background ? "background" : "foreground"); }
-  void Ping() { ++pings; }
+  void Ping() {
+    ++pings;
+    pingTimes.push_back(world().time().time);
+    events.push_back("ping");
+  }
+  Routine WaitThenMark(float seconds) {
+    co_await WaitSeconds{seconds};
+    events.push_back("routine");
+  }
   Routine Forever() {
     for (;;) co_await NextFrame{};
   }
@@ -152,4 +161,26 @@ TEST_F(TimeTest, AHoldStopsScaledTimeApartFromTheTimeScale) {
   Frames(2);
   EXPECT_EQ(c.pings, 1);
   EXPECT_GT(c.steps, stepsBefore);
+}
+
+TEST_F(TimeTest, RoutinesComeBeforeDelayedCallsDueInTheSameFrame) {
+  auto& c = w.CreateObject("c").AddComponent<Clocked>();
+  c.Invoke("Ping", 0.5f);  // asked for first, still called after the routine
+  c.StartRoutine("wait", c.WaitThenMark(0.5f));
+  Frames(40);
+  std::vector<std::string> order;
+  for (const std::string& e : c.events)
+    if (e == "routine" || e == "ping") order.push_back(e);
+  EXPECT_EQ(order, (std::vector<std::string>{"routine", "ping"}));
+}
+
+TEST_F(TimeTest, ARepeatingCallKeepsToItsScheduleOverManySeconds) {
+  auto& c = w.CreateObject("c").AddComponent<Clocked>();
+  // 0.31 s is not a whole number of frames: re-armed from the frame it ran in, each call would
+  // come a little late and the lateness would add up.
+  c.InvokeRepeating("Ping", 0.31f, 0.31f);
+  Frames(60 * 30 - 3);     // 29.95 s
+  EXPECT_EQ(c.pings, 96);  // 0.31, 0.62, ... 29.76
+  for (size_t i = 0; i < c.pingTimes.size(); ++i)
+    EXPECT_NEAR(c.pingTimes[i], 0.31 * double(i + 1), 1.0 / 60 + 1e-4) << i;
 }

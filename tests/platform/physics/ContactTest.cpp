@@ -37,6 +37,19 @@ TEST_F(TriggerTest, EnterStayExitOncePerTransitionOnBothSides) {
   EXPECT_EQ(physics().triggerPairCount(), 0u);
 }
 
+TEST_F(TriggerTest, CrossingIntoTheNextVolumeHearsTheOldExitBeforeTheNewEnter) {
+  // The old zone's exit hides the action button the new zone just offered, were it last.
+  SceneObject& n = Box("next", {3, 0, 0}, {2, 2, 2}, nullptr, true);
+  auto& next = n.AddComponent<ContactLog>();
+  V().transform().SetPosition({0.5f, 0, 0});
+  Steps(2);
+  visitor->events.clear();
+  V().transform().SetPosition({3, 0, 0});
+  Steps(1);
+  EXPECT_EQ(visitor->events, (std::vector<std::string>{"exit zone", "enter next"}));
+  EXPECT_EQ(next.events, (std::vector<std::string>{"enter visitor"}));
+}
+
 TEST_F(TriggerTest, ExactShapesNotBoxesDecideOverlap) {
   // Near the zone's corner the ball's bounding box overlaps but the ball does not.
   V().transform().SetPosition({1.2f, 1.2f, 1.2f});

@@ -182,6 +182,8 @@ TEST_F(SceneFileTest, BrokenScenesNameThePlaceAndKeepTheCurrentScene) {
       {"deep", "{\"objects\": " + deep, ":1:140: nested deeper than 128 levels"},
       {"object kind", R"({"objects": [3]})", ":1:14: expected an object, found an integer"},
       {"object key", R"({"objects": [{"nmae": "a"}]})", ":1:15: unknown key \"nmae\" in an object"},
+      {"after a block comment", "{\"objects\": [\n  /* two\n     lines */\n  {\"nmae\": \"a\"}\n]}",
+       ":4:4: unknown key \"nmae\" in an object"},
       {"unknown type", R"({"objects": [{"components": [{"type": "Dor"}]}]})", ":1:39: unknown component type \"Dor\""},
       {"unknown field", R"({"objects": [{"components": [{"type": "TestTarget", "fields": {"hitz": 1}}]}]})",
        ":1:64: TestTarget has no field \"hitz\""},
