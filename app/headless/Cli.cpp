@@ -1,9 +1,15 @@
 #include "app/headless/Cli.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +35,51 @@ namespace {
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "vesper: %s\nRun \"vesper --help\" for the flags and verbs.\n", message.c_str());
   return 2;
+}
+
+// "EventsRig, GamePlay, Sandbox": what a user could have meant.
+std::string SceneList() {
+  std::string list;
+  for (const std::string& n : SceneManager::SceneNames()) list += (list.empty() ? "" : ", ") + n;
+  return list.empty() ? "none" : list;
+}
+
+// One rule for every place that names a scene on the command line (--scene, validate): a bare
+// word is a scene of the scenes folder; anything with a "/" or ending in ".json" is the path of
+// a file.
+struct SceneArgument {
+  bool isPath = false;
+  std::string path;  ///< the file: as given for a path, in the scenes folder for a name
+};
+
+SceneArgument ParseSceneArgument(const std::string& arg) {
+  bool isPath = arg.find('/') != std::string::npos || (arg.size() >= 5 && arg.compare(arg.size() - 5, 5, ".json") == 0);
+  return {isPath, isPath ? arg : SceneManager::ScenePath(arg)};
+}
+
+// A run starts in a scene by name, as the game loads them; a path is taken as the scene it names
+// when it is a file of the scenes folder. The empty string with `error` set otherwise.
+std::string SceneNameFor(const std::string& arg, std::string& error) {
+  SceneArgument a = ParseSceneArgument(arg);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string name = arg;
+  if (a.isPath) {
+    fs::path file = fs::weakly_canonical(a.path, ec);
+    fs::path folder = fs::weakly_canonical(SceneManager::SceneFolder(), ec);
+    if (file.parent_path() != folder) {
+      error = "--scene \"" + arg + "\": a scene is a name from " + SceneManager::SceneFolder() +
+              ", not a path elsewhere; the scenes are: " + SceneList();
+      return {};
+    }
+    name = file.extension() == ".json" ? file.stem().string() : file.filename().string();
+  }
+  if (!SceneManager::SceneExists(name)) {
+    error = "--scene \"" + arg + "\": no such scene (looked for " + SceneManager::ScenePath(name) +
+            "); the scenes are: " + SceneList();
+    return {};
+  }
+  return name;
 }
 
 // VESPER_CONTENT wins; then ./content; then a content folder beside the executable or above it
@@ -116,6 +167,7 @@ int RunPrefs(int argc, char** argv) {
                       (verb == "list"  ? "list"
                        : verb == "get" ? "get KEY"
                                        : "set KEY VALUE"));
+  if (wanted >= 2 && words[1].empty()) return UsageError("prefs " + verb + ": the key is empty; name a setting");
 
   // Validate before touching the store, so a typo never creates a file.
   enum class Kind { Int, Float, String } kind = Kind::Int;
@@ -138,37 +190,83 @@ int RunPrefs(int argc, char** argv) {
       kind = Kind::String;
       text = v.substr(7);
     } else if (!ParseInt32(v, intValue)) {
+      // "bogus:1" is a typed value with a type we do not have, not a number to retype.
+      size_t colon = v.find(':');
+      bool word = colon != std::string::npos && colon > 0 &&
+                  std::all_of(v.begin(), v.begin() + long(colon), [](unsigned char c) { return std::isalpha(c); });
+      if (word)
+        return UsageError("prefs set: unknown type \"" + v.substr(0, colon + 1) +
+                          "\"; write int:N, float:X or string:TEXT");
       return UsageError("prefs set: \"" + v + "\" is not an integer; write float:" + v + " or string:" + v);
     }
   }
 
   RegisterEngineModules();
-  Log::SetStderr(true);
-  OpenStore(saveDir, false);
   SettingsStore& store = SettingsStore::Instance();
-  if (verb == "list") {
+  const std::string dir = saveDir.empty() ? SettingsStore::DefaultDirectory() : saveDir;
+  const std::string file = dir + "/settings.db";
+  std::error_code ec;
+  // The store speaks for itself in the log; here it is quiet, and what the command did is said
+  // once, in its own words.
+  Log::SetStderr(false);
+  const size_t logMark = Log::Lines().size();
+  auto storeErrors = [&] {
+    std::vector<std::string> out;
+    const auto& lines = Log::Lines();
+    for (size_t i = std::min(logMark, lines.size()); i < lines.size(); ++i)
+      if (lines[i].level == LogLevel::Error) out.push_back(lines[i].text);
+    return out;
+  };
+
+  if (verb != "set") {
+    // A read never creates a file or a folder.
+    if (!std::filesystem::exists(file, ec)) {
+      if (verb == "list") {
+        std::fprintf(stderr, "vesper prefs: nothing is stored in %s yet\n", dir.c_str());
+        return 0;
+      }
+      std::fprintf(stderr, "vesper prefs: no setting \"%s\": nothing is stored in %s yet\n", words[1].c_str(),
+                   dir.c_str());
+      return 1;
+    }
+    if (!std::filesystem::is_regular_file(file, ec) || ::access(file.c_str(), R_OK) != 0) {
+      std::fprintf(stderr, "vesper prefs: cannot read the settings store %s (%s)\n", file.c_str(),
+                   std::filesystem::is_directory(file, ec) ? "it is a folder" : std::strerror(errno));
+      return 1;
+    }
+    store.Open(dir);
+    if (!std::filesystem::exists(file, ec)) {
+      // Found damaged and moved aside by the store: say what it did.
+      for (const std::string& e : storeErrors()) std::fprintf(stderr, "vesper prefs: %s\n", e.c_str());
+      return 1;
+    }
+    if (verb == "list") {
+      for (const auto& e : store.List())
+        std::printf("%s\t%s\t%s\n", e.key.c_str(), SettingsStore::TypeName(e.type), e.value.c_str());
+      return 0;
+    }
     for (const auto& e : store.List())
-      std::printf("%s\t%s\t%s\n", e.key.c_str(), SettingsStore::TypeName(e.type), e.value.c_str());
-    return 0;
-  }
-  const std::string& key = words[1];
-  if (verb == "get") {
-    for (const auto& e : store.List())
-      if (e.key == key) {
+      if (e.key == words[1]) {
         std::printf("%s\n", e.value.c_str());
         return 0;
       }
-    std::fprintf(stderr, "vesper prefs: no setting \"%s\" in %s\n", key.c_str(),
-                 store.persistent() ? store.path().c_str() : "the store");
+    std::fprintf(stderr, "vesper prefs: no setting \"%s\" in %s\n", words[1].c_str(), file.c_str());
     return 1;
   }
+
+  std::filesystem::create_directories(dir, ec);
+  store.Open(dir);
+  const std::string& key = words[1];
   switch (kind) {
     case Kind::Int: store.SetInt(key, intValue); break;
     case Kind::Float: store.SetFloat(key, floatValue); break;
     case Kind::String: store.SetString(key, text); break;
   }
   if (!store.persistent()) {
-    std::fprintf(stderr, "vesper prefs: the store could not be written\n");
+    std::vector<std::string> errors = storeErrors();
+    std::string why = errors.empty() ? "settings store " + file + " cannot be written" : errors.back();
+    if (size_t cut = why.find("; settings are kept in memory"); cut != std::string::npos) why.resize(cut);
+    std::fprintf(stderr, "vesper prefs: %s; nothing was stored\n", why.c_str());
     return 1;
   }
   return 0;
@@ -182,12 +280,15 @@ int RunValidate(int argc, char** argv) {
   int bad = 0, unknown = 0;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
-    // A name is a scene under content/scenes; anything ending in .json is a file path.
-    bool isPath = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
-    std::string path = isPath ? name : SceneManager::ScenePath(name);
+    SceneArgument arg = ParseSceneArgument(name);
+    const std::string& path = arg.path;
     std::vector<std::string> errors;
-    if (!isPath && !SceneManager::SceneExists(name)) {
-      errors.push_back("no scene \"" + name + "\" (looked for " + path + ")");
+    std::error_code ec;
+    if (!arg.isPath && !SceneManager::SceneExists(name)) {
+      errors.push_back("no scene \"" + name + "\" (looked for " + path + "); the scenes are: " + SceneList());
+      ++unknown;
+    } else if (arg.isPath && !std::filesystem::is_regular_file(path, ec)) {
+      errors.push_back(path + ": no such file");
       ++unknown;
     } else if (!ValidateSceneFile(path, errors) && errors.empty()) {
       errors.push_back(path + ": does not load");
@@ -236,15 +337,33 @@ int RunCli(int argc, char** argv, WindowEntry window) {
 
   bool headless = options.headless || !window;
   if (headless && options.scene.empty() && options.script.empty())
-    return UsageError("a headless run needs --scene NAME or --script FILE");
+    return UsageError(
+        "a headless run needs --scene NAME or --script FILE, e.g. vesper --headless --scene GamePlay --seconds 10");
+  if (headless) {
+    // A flag that only means something in a window is a mistake here, not something to ignore.
+    const char* windowFlag = !options.screenshot.empty() ? "--screenshot"
+                             : options.fullscreen        ? "--fullscreen"
+                             : options.width             ? "--size"
+                             : options.stats             ? "--stats"
+                                                         : nullptr;
+    if (windowFlag)
+      return UsageError(std::string(windowFlag) + " is a window flag and " +
+                        (options.headless ? "this run is headless: drop --headless (without a display, run it under "
+                                            "xvfb-run -a or with SDL_VIDEODRIVER=offscreen)"
+                                          : "this build has no window"));
+  }
+  if (options.failFast && options.script.empty())
+    return UsageError("--fail-fast ends a playtest script at its first failure; it needs --script FILE");
 
   if (!options.logFile.empty() && !Log::OpenFile(options.logFile))
     return UsageError("--log \"" + options.logFile + "\": cannot open the file for writing");
   Log::EnableTrace(options.trace);
   if (!StartEngine()) return 2;
-  if (!options.scene.empty() && !SceneManager::SceneExists(options.scene))
-    return UsageError("--scene \"" + options.scene + "\": no such scene (looked for " +
-                      SceneManager::ScenePath(options.scene) + ")");
+  if (!options.scene.empty()) {
+    std::string why;
+    options.scene = SceneNameFor(options.scene, why);
+    if (options.scene.empty()) return UsageError(why);
+  }
   if (!options.script.empty() && !std::filesystem::is_regular_file(options.script))
     return UsageError("--script \"" + options.script + "\": no such file");
 

@@ -44,8 +44,9 @@ const std::map<std::string, Flag, std::less<>>& Flags() {
       {"--frames",
        {true,
         [](RunOptions& o, const std::string& v, std::string& why) {
+          // Positive, as --seconds is: a run of no frames runs nothing.
           long long n = 0;
-          if (!ParseWhole(v, n) || n < 0) return why = "expected a whole number of frames", false;
+          if (!ParseWhole(v, n) || n <= 0) return why = "expected a positive whole number of frames", false;
           o.frames = n;
           return true;
         }}},

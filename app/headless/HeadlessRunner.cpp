@@ -1,6 +1,8 @@
 #include "app/headless/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +14,28 @@
 #include "platform/script/PlaytestScript.h"
 
 namespace vesper::app {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// Ctrl+C ends the run between frames, so it still says what it did; a second one kills at once.
+extern "C" void OnInterrupt(int) {
+  g_interrupted = 1;
+  Device::Quit();  // an atomic store: safe in a signal handler
+}
+
+void CatchInterrupt() {
+  g_interrupted = 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
 
 int StartRun(const RunOptions& options, const std::string& scene, PlaytestScript& script, World& world) {
   if (!options.script.empty()) {
@@ -45,12 +69,17 @@ void ApplyFrameBudget(const RunOptions& options, FixedStepContext& ctx) {
 
 int RunScript(const PlaytestScript& script, FixedStepContext& ctx, bool failFast) {
   ScriptResult result = RunPlaytest(script, ctx, failFast);
+  // A script that did not run to its end did not check what its last lines check: that is a
+  // failed run, whatever cut it short.
   if (result.stoppedEarly && result.failures == 0)
-    Log::Info("%s: stopped after %d of %zu lines (%s)", script.file().c_str(), result.commandsRun,
-              script.commands().size(), Device::quitRequested() ? "the game quit" : "frame limit");
+    Log::Error("%s: stopped after %d of %zu lines (%s); a script cut short fails", script.file().c_str(),
+               result.commandsRun, script.commands().size(),
+               g_interrupted             ? "interrupted"
+               : Device::quitRequested() ? "the game quit"
+                                         : "frame limit");
   Log::Info("%s: %d failed, %llu frames", script.file().c_str(), result.failures,
             static_cast<unsigned long long>(ctx.framesRun()));
-  return result.failures > 0 ? 1 : 0;
+  return result.failures > 0 || result.stoppedEarly ? 1 : 0;
 }
 
 int RunHeadless(const RunOptions& options) {
@@ -61,12 +90,23 @@ int RunHeadless(const RunOptions& options) {
   FixedStepContext ctx(world, float(options.dt));
   ApplyFrameBudget(options, ctx);
 
+  CatchInterrupt();
+  const auto wallStart = std::chrono::steady_clock::now();
   int exitCode = 0;
   if (!options.script.empty()) {
     exitCode = RunScript(script, ctx, options.failFast);
   } else {
+    if (!options.frames && !options.seconds)
+      Log::Info("vesper: running %s headless until interrupted (Ctrl+C); --seconds S or --frames N sets a limit",
+                options.scene.c_str());
     while (!ctx.stopped()) ctx.RunFrame();
   }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  Log::Info("vesper: %s after %llu frames, %.3f s of game time, %.3f s of wall time",
+            g_interrupted ? "interrupted" : "done", static_cast<unsigned long long>(ctx.framesRun()), world.time().time,
+            wall);
   // Tearing the world down hides every object; that is shutdown, not something the game did.
   Log::EnableTrace(false);
   return exitCode;

@@ -2,6 +2,7 @@
 #include "app/window/AudioOutput.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,24 @@ int FramesToQueue(int queuedFrames, int sampleRate, float frameSeconds) {
 namespace {
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = int(sizeof(float)) * kChannels;
+
+// ALSA's library prints its own lines to stderr when it finds no card (nine of them before our
+// one warning). SDL loads it at run time, so we load the same library first, without its
+// headers, and give it an error handler that keeps quiet: what failed reaches our warning
+// through SDL's error text. Without the library (no ALSA) there is nothing to silence.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Kept open for the process: the handler lives in the library SDL opens and closes.
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+}
 }  // namespace
 
 AudioOutput::AudioOutput() = default;
@@ -62,6 +81,7 @@ bool AudioOutput::Open() {
   };
 
   std::string why;
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
     if (open()) {

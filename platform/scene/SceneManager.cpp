@@ -121,9 +121,20 @@ void SceneManager::SetDeterministicLoads(bool on) { DeterministicLoadsSetting() 
 
 void SceneManager::SetSceneFolder(std::string folder) { SceneFolderSetting() = std::move(folder); }
 
-std::string SceneManager::ScenePath(const std::string& name) {
+std::string SceneManager::SceneFolder() {
   const std::string& folder = SceneFolderSetting();
-  return (folder.empty() ? AssetCache::ContentRoot() + "/scenes" : folder) + "/" + name + ".json";
+  return folder.empty() ? AssetCache::ContentRoot() + "/scenes" : folder;
+}
+
+std::string SceneManager::ScenePath(const std::string& name) { return SceneFolder() + "/" + name + ".json"; }
+
+std::vector<std::string> SceneManager::SceneNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(SceneFolder(), ec))
+    if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool SceneManager::SceneExists(const std::string& name) {

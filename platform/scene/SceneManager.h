@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
@@ -21,6 +22,9 @@ class SceneManager : public EngineSystem {
   static void SetSceneFolder(std::string folder);
   static std::string ScenePath(const std::string& name);
   static bool SceneExists(const std::string& name);
+  /// The folder scenes are looked up in, and the names of the scenes in it, sorted.
+  static std::string SceneFolder();
+  static std::vector<std::string> SceneNames();
   /// On (the default, for headless runs and tests): an asynchronous load finishes its background
   /// parse by the end of the frame after it started, waiting for the worker if need be, so a
   /// script sees the same frames on any machine however busy. The window turns it off so that

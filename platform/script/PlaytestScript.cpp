@@ -398,8 +398,14 @@ void RegisterExpectVerbs() {
             for (const std::string& line : lines)
               if (line.find(a[0]) != std::string::npos) return true;
             size_t count = lines.size();
-            return Fail(e, f, "a log line containing " + Quote(a[0]),
-                        count == 0 ? "no log lines" : std::to_string(count) + " other log lines");
+            if (count == 0) return Fail(e, f, "a log line containing " + Quote(a[0]), "no log lines");
+            // The last few say what happened instead, which is what the reader wants to know.
+            constexpr size_t kShown = 3;
+            std::string found = std::to_string(count) + " other log lines";
+            found += count <= kShown ? ": " : ", the last " + std::to_string(kShown) + ": ";
+            const size_t first = count > kShown ? count - kShown : 0;
+            for (size_t i = first; i < count; ++i) found += (i > first ? "; " : "") + Quote(lines[i]);
+            return Fail(e, f, "a log line containing " + Quote(a[0]), found);
           });
   AddVerb("expect nolog", "expect nolog \"TEXT\"", 1, 1,
           [](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
@@ -584,6 +590,8 @@ bool PlaytestScript::Parse(std::string_view text, std::string file, std::string*
         for (const ScriptVerb* v : ScriptVerbs::All())
           if (v->name.rfind(words[0] + " ", 0) == 0) return fail("unknown verb \"" + words[0] + " " + words[1] + "\"");
       }
+      if (words[0] == "screenshot")
+        return fail("screenshot needs a window run: drop --headless (without a display, run under xvfb-run -a)");
       return fail("unknown verb \"" + words[0] + "\"");
     }
     cmd.args.assign(words.begin() + long(nameWords), words.end());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,7 +189,7 @@ TEST_F(CliTest, FrameLimitsStopTheRunAndLogGoesToTheFile) {
   std::string longWait = Script("long.vps", "wait 100\nexpect pref Mode = 5\n");
   std::string log = (dir / "run.log").string();
   Result frames = Run("--headless --frames 10 --log '" + log + "' --script '" + longWait + "' " + SaveDir());
-  EXPECT_EQ(frames.code, 0) << frames.err;  // the limit came before the failing line
+  EXPECT_EQ(frames.code, 1) << frames.err;  // cut short before its last line: not a pass
   EXPECT_NE(ReadFile(log).find("0 failed, 10 frames"), std::string::npos) << ReadFile(log);
 
   Result seconds = Run("--headless --seconds 1 --dt 0.1 --script '" + longWait + "' " + SaveDir());
@@ -223,4 +224,76 @@ TEST_F(CliTest, ContentFolderComesFromTheEnvironment) {
   Result broken = Run("--headless --scene Tiny --frames 1 " + SaveDir(), env);
   EXPECT_EQ(broken.code, 2);
   EXPECT_NE(broken.err.find("project.json"), std::string::npos) << broken.err;
+}
+
+// What someone new to the command line tries first, and what it answers: the exit code and the
+// words that tell them what to do instead.
+TEST_F(CliTest, FirstAttemptsGetAnAnswerThatSaysWhatToDo) {
+  std::string longWait = Script("long.vps", "frames 2\nwait 100\nexpect pref Mode = 5\n");
+  std::string quietLog = Script("log.vps", "load Sandbox\nframes 1\nexpect log \"the door opens\"\n");
+  std::string shot = Script("shot.vps", "load Sandbox\nscreenshot /tmp/vesper-cli-shot.png\n");
+  std::string newFolder = (dir / "fresh").string();
+  struct Case {
+    std::string args;
+    int code;
+    std::vector<std::string> words;  // in stderr and stdout together
+  };
+  const std::vector<Case> cases = {
+      // Window flags in a headless run, and a flag that needs a script.
+      {"--headless --scene GamePlay --screenshot /tmp/x.png", 2, {"--screenshot is a window flag", "drop --headless"}},
+      {"--headless --scene GamePlay --fullscreen", 2, {"--fullscreen is a window flag"}},
+      {"--headless --scene GamePlay --size 640x360", 2, {"--size is a window flag"}},
+      {"--headless --scene GamePlay --stats", 2, {"--stats is a window flag"}},
+      {"--headless --scene GamePlay --fail-fast --frames 1", 2, {"--fail-fast", "needs --script FILE"}},
+      {"--headless", 2, {"needs --scene NAME or --script FILE", "vesper --headless --scene GamePlay --seconds 10"}},
+      // One rule for a run of no length.
+      {"--headless --scene Sandbox --frames 0", 2, {"--frames \"0\"", "positive"}},
+      {"--headless --scene Sandbox --seconds 0", 2, {"--seconds \"0\"", "positive"}},
+      // A scene is a name; a path is taken as the scene file it names, or refused.
+      {"--headless --scene content/scenes/Sandbox.json --frames 1", 0, {"scene \"Sandbox\" loaded"}},
+      {"--headless --scene ../scenes/Sandbox --frames 1", 2, {"a scene is a name", "not a path", "Sandbox"}},
+      {"--headless --scene Nowhere", 2, {"no such scene", "the scenes are:", "GamePlay", "Sandbox"}},
+      {"validate Nowhere", 2, {"no scene \"Nowhere\"", "the scenes are:", "Sandbox"}},
+      {"validate content/scenes/Sandbox.json", 0, {"content/scenes/Sandbox.json: ok"}},
+      {"validate content/scenes/Nope", 2, {"content/scenes/Nope: no such file"}},
+      // Every headless run ends with a summary.
+      {"--headless --scene Sandbox --frames 3", 0, {"done after 3 frames, 0.050 s of game time", "s of wall time"}},
+      // Scripts: cut short fails, a missing log line shows what was logged, screenshots need a window.
+      {"--headless --frames 5 --script '" + longWait + "'", 1, {"stopped after 2 of 3 lines (frame limit)"}},
+      {"--headless --script '" + quietLog + "'", 1, {"found 1 other log lines: \"scene \"Sandbox\" loaded\""}},
+      {"--headless --script '" + shot + "'", 2, {":2: screenshot needs a window run"}},
+      // The settings tool.
+      {"prefs set '' 1", 2, {"the key is empty"}},
+      {"prefs get ''", 2, {"the key is empty"}},
+      {"prefs set E bogus:1", 2, {"unknown type \"bogus:\"", "int:N, float:X or string:TEXT"}},
+      {"prefs set E 1 --save-dir /proc/vesper-x", 1, {"cannot be written", "nothing was stored"}},
+      {"prefs list --save-dir '" + newFolder + "'", 0, {"nothing is stored in"}},
+      {"prefs get Mode --save-dir '" + newFolder + "'", 1, {"no setting \"Mode\""}},
+  };
+  for (const Case& c : cases) {
+    const bool ownSave = c.args.find("--save-dir") != std::string::npos || c.args.rfind("validate", 0) == 0;
+    Result r = Run(c.args + (ownSave ? "" : " " + SaveDir()));
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+    for (const std::string& w : c.words)
+      EXPECT_NE((r.err + r.out).find(w), std::string::npos) << c.args << "\n  wanted: " << w << "\n  stderr: " << r.err;
+  }
+  // A read made no folder, and a refused write says so in one line, not two.
+  EXPECT_FALSE(fs::exists(newFolder));
+  Result unwritable = Run("prefs set E 1 --save-dir /proc/vesper-x");
+  EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1) << unwritable.err;
+  EXPECT_EQ(unwritable.err.find("kept in memory"), std::string::npos) << unwritable.err;
+  // A store that cannot be read is an error, not an empty list.
+  fs::create_directories(dir / "odd" / "settings.db");
+  Result folder = Run("prefs list --save-dir '" + (dir / "odd").string() + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find("cannot read the settings store"), std::string::npos) << folder.err;
+}
+
+TEST_F(CliTest, AnEndlessHeadlessRunSaysSoAndSumsUpWhenInterrupted) {
+  // --foreground: one SIGINT to the game alone, as Ctrl+C sends (a second one kills it at once).
+  Result r = Run("--headless --scene Sandbox", "timeout --foreground --preserve-status -s INT 1");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("running Sandbox headless until interrupted (Ctrl+C)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("vesper: interrupted after "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("s of wall time"), std::string::npos) << r.err;
 }

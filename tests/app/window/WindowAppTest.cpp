@@ -87,6 +87,8 @@ TEST_F(GlWindowRun, GamePlaySceneScreenshotShowsAPicture) {
   RunResult r = Start("--scene GamePlay --screenshot '" + shot.string() + "' --frames 30");
   if (skipped_) GTEST_SKIP() << "no OpenGL 3.3 context under Xvfb or the offscreen driver:\n" << r.output;
   ASSERT_EQ(r.code, 0) << r.output;
+  // Without a sound card the one warning is ours; ALSA's own library says nothing.
+  EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
   Picture p = LoadPng(shot);
   ASSERT_EQ(p.width, 1280) << r.output;
   ASSERT_EQ(p.height, 720);
