@@ -156,8 +156,8 @@ std::string UsageText() {
 
 run flags:
   --headless          no window: fixed frame time, simulated clock, deterministic for a seed and script
-  --scene NAME        scene to start in (from content/scenes/)
-  --seconds S         stop after S seconds of unscaled time
+  --scene NAME        scene to start in, by name (from content/scenes/)
+  --seconds S         stop after S seconds of unscaled time (without a limit or script: until Ctrl+C)
   --frames N          stop after N frames
   --dt S              fixed frame time of a headless run (default 0.016667)
   --seed N            seed of the random generator (default 1)
@@ -176,7 +176,8 @@ window flags:
   --frames N          quit after N frames
   --stats             show frame statistics
 
-exit codes: 0 success, 1 a playtest expectation failed, 2 bad command line, script or scene.
+exit codes: 0 success, 1 a playtest expectation failed or the script was cut short, 2 bad command line,
+script or scene.
 The content folder is ./content unless VESPER_CONTENT names another.
 
 playtest script verbs (one per line; # starts a comment; "double quotes" group words):
