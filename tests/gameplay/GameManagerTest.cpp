@@ -307,6 +307,36 @@ TEST_F(GameManagerTest, APanelsSlowDownLastsUntilTheControllersNextFrame) {
   EXPECT_FALSE(gm->Alert->activeSelf());
 }
 
+TEST_F(GameManagerTest, ThePauseHoldEndsWithThePanelHoweverItGoes) {
+  gm->pausePanel = Panel("PausePanel");
+  gm->Controls = Panel("Controls", true);
+  gm->SetEnabled(true);
+  Frames(2);
+  gm->PauseGame();
+  EXPECT_TRUE(world.held());
+  Frames(3);  // the network check sets the time scale; the hold stays
+  EXPECT_TRUE(world.held());
+  EXPECT_EQ(world.timeScale(), 1);
+  gm->ResumeGame();
+  EXPECT_FALSE(world.held());
+
+  // A binding that hides the panel itself: lifted on the controller's next frame.
+  gm->PauseGame();
+  gm->pausePanel->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(world.held());
+
+  // A missing scene keeps the player on the panel, and so the hold; a controller that goes
+  // (the scene is replaced) takes its hold with it.
+  gm->PauseGame();
+  gm->MainMenu();
+  EXPECT_TRUE(gm->pausePanel->activeSelf());
+  EXPECT_TRUE(world.held());
+  world.Destroy(gm->object());
+  Frames(1);
+  EXPECT_FALSE(world.held());
+}
+
 TEST_F(GameManagerTest, PlacingThePlayerHoldsTheControllerForHalfAScaledSecond) {
   SceneObject& spot = world.CreateObject("Spot");
   spot.transform().SetPosition({4, 1, 2});
