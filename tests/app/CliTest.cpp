@@ -297,3 +297,27 @@ TEST_F(CliTest, AnEndlessHeadlessRunSaysSoAndSumsUpWhenInterrupted) {
   EXPECT_NE(r.err.find("vesper: interrupted after "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("s of wall time"), std::string::npos) << r.err;
 }
+
+// Without a display the play script answers at once, before installing or building, with
+// commands that run as printed.
+TEST_F(CliTest, PlayScriptWithoutADisplayPrintsCommandsThatRun) {
+  std::string cmd = "cd '" VESPER_SOURCE_DIR
+                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                    "timeout 20 bash scripts/play.sh --scene GamePlay >'" +
+                    (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::string err = ReadFile(dir / "err");
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(dir / "out"), "");  // nothing installed or built
+  // The headless command, as printed, runs the level (here with the binary under test).
+  const std::string prefix = "bash scripts/play.sh ";
+  size_t at = err.find(prefix + "--headless");
+  ASSERT_NE(at, std::string::npos) << err;
+  std::string args = err.substr(at + prefix.size(), err.find('\n', at) - at - prefix.size());
+  Result r = Run(args + " " + SaveDir());
+  EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
+  EXPECT_NE(r.err.find("vesper: done after 600 frames"), std::string::npos) << r.err;
+  EXPECT_NE(err.find("xvfb-run -a bash scripts/play.sh --scene GamePlay --screenshot"), std::string::npos) << err;
+}
