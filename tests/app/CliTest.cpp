@@ -1,6 +1,7 @@
 // The built `vesper` executable end to end: exit codes, usage, prefs, traces and script runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,8 +30,10 @@ std::string ReadFile(const fs::path& p) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("vesper-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The process id too: another checkout's suite may run the same test at the same time.
+    dir =
+        fs::path(::testing::TempDir()) / ("vesper-cli-" + std::to_string(::getpid()) + "-" +
+                                          std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
