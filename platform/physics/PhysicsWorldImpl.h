@@ -1,0 +1,237 @@
+// Private to platform/physics .cpp files: the physics world's state on Bullet. One collision
+// object per static, trigger or mesh collider, one rigid body per RigidBody (shaped as its lone
+// centred collider, or else as a compound of its solid colliders).
+//
+// The work is spread over files by subject: shapes (PhysicsShapes.cpp), body membership and
+// the sync with transforms (PhysicsBodies.cpp), trigger and contact tracking
+// (PhysicsContacts.cpp), ray casts and overlaps (PhysicsQueries.cpp), and the public face of
+// the world (Physics.cpp). Bullet's headers are seen only by those files.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsShapes.h"
+#include "platform/physics/RigidBody.h"
+
+namespace vesper {
+
+namespace physics_detail {
+
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+struct BodySlot;
+
+struct ColliderSlot {
+  ComponentId id;
+  ObjectId object;
+  size_t order = 0;
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  bool trigger = false;
+  int layer = 0;
+  ObjectId parentSeen;
+  BodySlot* body = nullptr;  // the body it moves with, if any
+  bool inCompound = false;   // part of the body's shape (solid, not a mesh)
+  int child = -1;            // index in the body's compound
+  // The built shape and what it was built from.
+  std::unique_ptr<btCollisionShape> shape;
+  ScaledShape scaled;
+  int direction = 1;
+  Vec3 meshScale;
+  const void* meshSource = nullptr;
+  size_t meshIndexCount = 0;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  // Its own collision object when not part of a body's compound.
+  std::unique_ptr<btCollisionObject> own;
+  btTransform pose = btTransform::getIdentity();  // world pose (own) or pose in the body
+};
+
+struct BodySlot {
+  ComponentId id;
+  ObjectId object;
+  size_t order = 0;
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;   // none when empty or direct
+  std::unique_ptr<btSphereShape> placeholder;  // the shape of a body with no solid collider
+  std::vector<ColliderSlot*> children;
+  bool empty = true;
+  // A lone collider centred on the body is the body's shape itself: a compound of one child
+  // costs a compound algorithm per pair and a manifold per child in every step.
+  bool direct = false;
+  bool dirty = true;
+  bool inWorld = false;
+  // Settings as last applied.
+  bool kinematic = false;
+  float mass = -1;
+  bool gravity = true;
+  int constraints = -1;
+  float drag = -1, angularDrag = -1;
+  uint32_t group = 0;
+  // The pose we last wrote to (or read from) the object, to notice code moving it.
+  Vec3 writtenPos;
+  Quat writtenRot;
+  btVector3 preVelocity{0, 0, 0};
+};
+
+inline btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion BQ(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat VQ(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+/// What a collision object stands for, as far as pair filtering and contacts care.
+struct Role {
+  bool none = true;
+  bool trigger = false;
+  bool dynamic = false;
+  const BodySlot* body = nullptr;
+};
+Role RoleOf(const btCollisionObject* o);
+
+/// Which pairs Bullet should look at: triggers against anything when one side moves with a
+/// body; solids when one side is a dynamic body. Static against static never.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+/// The collider a collision object (and, for a compound, its child index) stands for.
+ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex);
+
+using PairKey = std::pair<ComponentId, ComponentId>;
+inline PairKey Key(ComponentId a, ComponentId b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+// Pair sets are sorted vectors: a step rebuilds them from the manifolds, and allocating a tree
+// node per pair and step cost about a fifth of a step with 150 bodies.
+using PairSet = std::vector<PairKey>;
+inline bool Has(const PairSet& set, const PairKey& k) { return std::binary_search(set.begin(), set.end(), k); }
+
+struct Event {
+  enum Kind { Exit, Enter, Stay, Contact } kind;
+  ComponentId a, b;
+  Vec3 point;
+  Vec3 normalTowardA;
+  Vec3 velocityA, velocityB;
+};
+
+/// One hit of a ray cast, before it is turned into a RaycastHit.
+struct RayHit {
+  ColliderSlot* slot;
+  btScalar fraction;
+  btVector3 normal;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  using ColliderSlot = physics_detail::ColliderSlot;
+  using BodySlot = physics_detail::BodySlot;
+  using PairSet = physics_detail::PairSet;
+  using PairKey = physics_detail::PairKey;
+  using Event = physics_detail::Event;
+
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter;
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // in the order they joined
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  size_t nextOrder = 0;
+  bool membershipDirty = true;
+  bool anyBodyDirty = false;
+
+  PairSet triggerPairs;
+  PairSet contactPairs;
+  std::vector<Event> pending;
+  size_t drainAt = 0;  // the event DrainPending is delivering
+  bool dispatching = false;
+  // Scratch of CollectStepEvents, kept so a step allocates nothing once warm.
+  struct Touch {
+    PairKey key;
+    uint32_t seq;  // order found, so an unstable sort can still keep the first of equals
+    float minDistance;
+    Vec3 point, normalTowardFirst;
+    Vec3 vFirst, vSecond;
+  };
+  PairSet stepTriggers, stepTouching;
+  std::vector<Touch> stepTouches;
+
+  Collider* Resolve(const ColliderSlot& s) const { return static_cast<Collider*>(world.Get(s.id)); }
+  RigidBody* Resolve(const BodySlot& b) const { return static_cast<RigidBody*>(world.Get(b.id)); }
+
+  static btTransform Pose(const Vec3& p, const Quat& q) {
+    return btTransform(physics_detail::BQ(q), physics_detail::B(p));
+  }
+  /// The collider's shape pose in the world: its centre, turned with its object.
+  static btTransform ColliderPose(const Collider& c, const ColliderShape& s);
+  btTransform BodyPose(const BodySlot& b) const;
+
+  // --- Shapes (PhysicsShapes.cpp) ---
+  /// Rebuilds the shape if what it is made from changed. Returns true if it did.
+  bool UpdateShape(ColliderSlot& s, const Collider& c);
+  void RemoveOwn(ColliderSlot& s);
+  /// Gives a collider outside any body's compound its own collision object.
+  void AddOwn(ColliderSlot& s, const Collider& c);
+
+  // --- Bodies, membership and sync (PhysicsBodies.cpp) ---
+  void RebuildBody(BodySlot& b);
+  void ApplyMass(BodySlot& b, const RigidBody& body);
+  void ApplyGravity(BodySlot& b, const RigidBody& body, bool force);
+  void ApplyConstraints(BodySlot& b, const RigidBody& body, bool force);
+  void ApplyDamping(BodySlot& b, const RigidBody& body, bool force);
+  BodySlot* BodyFor(const Collider& c) const;
+  /// Puts the collider where it belongs: in its body's compound or on its own.
+  void Place(ColliderSlot& s, const Collider& c);
+  void Leave(ColliderSlot& s);
+  /// Applies joins, leaves and body rebuilds that are due.
+  void Flush();
+  /// Pushes transforms and settings changed since the last step into the simulation.
+  void Sync();
+  /// Dynamic bodies' poses back to their objects.
+  void WriteBack();
+
+  // --- Triggers and contacts (PhysicsContacts.cpp) ---
+  void Deliver(ObjectId target, const std::function<void(Component&)>& hook);
+  /// The objects that hear about a collider's contacts: its own and its body's.
+  std::vector<ObjectId> Listeners(const Collider& c) const;
+  void Dispatch(const Event& e);
+  /// Runs queued events unless a dispatch is already running (which will get to them).
+  void DrainPending();
+  void CollectStepEvents();
+  /// A collider leaving the world: its overlaps end now, and both sides hear of it.
+  void EndPairsOf(ComponentId id);
+
+  // --- Queries (PhysicsQueries.cpp) ---
+  bool HitTriggers(QueryTriggers q) const;
+  bool Accepts(const btCollisionObject* o, bool triggers) const;
+  /// Layers are read from the object at query time, so a layer changed by code counts at once.
+  bool OnLayers(const ColliderSlot& s, LayerMask mask) const;
+  /// Whether a ray starting at `p` starts inside the collider (such colliders are not hit).
+  bool StartsInside(const ColliderSlot& s, const btCollisionObject* o, const btVector3& p) const;
+  void FillHit(const physics_detail::RayHit& h, const Vec3& origin, const Vec3& dir, float length,
+               RaycastHit& out) const;
+  std::vector<physics_detail::RayHit> CastRay(const Vec3& origin, const Vec3& dir, float length, LayerMask mask,
+                                              QueryTriggers q, bool all);
+  /// Overlap of a query shape at a pose with every collider, by exact contact.
+  std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask, QueryTriggers q);
+  /// Depth-first scene order: sibling positions from the root down, then the component's place
+  /// on its object.
+  static void SortBySceneOrder(std::vector<Collider*>& list);
+};
+
+}  // namespace vesper
