@@ -7,9 +7,9 @@
 namespace vesper {
 void RegisterAudioModule() {
   AssetCache::RegisterLoader<SoundClip>(
-      [](const std::string& fullPath, const std::string&, std::string& error) -> std::shared_ptr<SoundClip> {
+      [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<SoundClip> {
         auto clip = std::make_shared<SoundClip>();
-        if (!LoadSoundClipFile(fullPath, *clip, error)) return nullptr;
+        if (!LoadSoundClipFile(fullPath, assetPath, *clip, error)) return nullptr;
         return clip;
       });
 

@@ -225,7 +225,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }
 }  // namespace
 
-bool LoadSoundClipFile(const std::string& fullPath, SoundClip& out, std::string& error) {
+bool LoadSoundClipFile(const std::string& fullPath, const std::string& displayPath, SoundClip& out,
+                       std::string& error) {
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) {
     error = "cannot open " + fullPath;
@@ -235,7 +236,9 @@ bool LoadSoundClipFile(const std::string& fullPath, SoundClip& out, std::string&
   out.name = fullPath.substr(fullPath.find_last_of('/') + 1);
   if (EndsWith(fullPath, ".wav")) return DecodeWav(bytes.data(), bytes.size(), out, error);
   if (EndsWith(fullPath, ".ogg")) return DecodeOgg(bytes.data(), bytes.size(), out, error);
-  if (EndsWith(fullPath, ".sfx.json")) return SynthesizeClip(std::string(bytes.begin(), bytes.end()), out, error);
+  if (EndsWith(fullPath, ".sfx.json"))
+    return SynthesizeClip(displayPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out,
+                          error);
   error = "unknown sound file type (expected .wav, .ogg or .sfx.json)";
   return false;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesper {
@@ -27,11 +28,13 @@ struct SoundClip {
 /// The result is converted to kSampleRate.
 bool DecodeWav(const uint8_t* data, size_t size, SoundClip& out, std::string& error);
 bool DecodeOgg(const uint8_t* data, size_t size, SoundClip& out, std::string& error);
-/// Builds a clip from the JSON text of a `.sfx.json` description.
-bool SynthesizeClip(const std::string& jsonText, SoundClip& out, std::string& error);
+/// Builds a clip from the JSON text of a `.sfx.json` description. Errors read
+/// "displayPath:line:col: message".
+bool SynthesizeClip(const std::string& displayPath, std::string_view jsonText, SoundClip& out, std::string& error);
 
-/// Loads by extension: .wav, .ogg, .sfx.json. Used by the asset cache.
-bool LoadSoundClipFile(const std::string& fullPath, SoundClip& out, std::string& error);
+/// Loads by extension: .wav, .ogg, .sfx.json. Used by the asset cache; `displayPath` names the
+/// file in the errors of a description.
+bool LoadSoundClipFile(const std::string& fullPath, const std::string& displayPath, SoundClip& out, std::string& error);
 
 /// Linear resampling of interleaved PCM from `fromRate` to kSampleRate.
 std::vector<float> ResampleTo44100(const std::vector<float>& in, int channels, int fromRate);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,48 +15,49 @@ namespace vesper {
 
 namespace {
 
-using json = nlohmann::json;
 constexpr double kMaxSeconds = 120;
 constexpr double kTwoPi = 6.283185307179586;
 
-// Reads optional fields of a JSON object with range checks; the first problem is kept with the
-// path of the field so the author can find it.
+// Reads optional fields of a JSON object with range checks; the first problem is kept with its
+// place in the file and the path of the field, so the author can find it.
 class Reader {
  public:
-  Reader(const json& obj, std::string path, std::string& error) : obj_(obj), path_(std::move(path)), error_(error) {}
+  Reader(const JsonDoc& doc, const JsonNode& obj, std::string path, std::string& error)
+      : doc_(doc), obj_(obj), path_(std::move(path)), error_(error) {}
 
   bool ok() const { return error_.empty(); }
 
   double Num(const char* key, double def, double lo, double hi) {
-    auto it = obj_.find(key);
-    if (it == obj_.end() || !ok()) return def;
-    if (!it->is_number()) return Fail(key, "expected a number"), def;
-    double v = it->get<double>();
-    if (!(v >= lo && v <= hi)) return Fail(key, "must be in [" + Fmt(lo) + ", " + Fmt(hi) + "]"), def;
+    const JsonNode* n = obj_.Find(key);
+    if (!n || !ok()) return def;
+    if (!n->IsNumber()) return Fail(*n, key, "expected a number"), def;
+    double v = n->Number();
+    if (!(v >= lo && v <= hi)) return Fail(*n, key, "must be in [" + Fmt(lo) + ", " + Fmt(hi) + "]"), def;
     return v;
   }
   std::string Str(const char* key, const std::string& def, std::initializer_list<const char*> allowed) {
-    auto it = obj_.find(key);
-    if (it == obj_.end() || !ok()) return def;
-    if (!it->is_string()) return Fail(key, "expected a string"), def;
-    std::string v = it->get<std::string>();
+    const JsonNode* n = obj_.Find(key);
+    if (!n || !ok()) return def;
+    if (!n->IsString()) return Fail(*n, key, "expected a string"), def;
     std::string list;
     for (const char* a : allowed) {
-      if (v == a) return v;
+      if (n->s == a) return n->s;
       list += (list.empty() ? "" : ", ") + std::string(a);
     }
-    Fail(key, "unknown value \"" + v + "\" (expected " + list + ")");
+    Fail(*n, key, "unknown value \"" + n->s + "\" (expected " + list + ")");
     return def;
   }
-  const json* Obj(const char* key) {
-    auto it = obj_.find(key);
-    if (it == obj_.end() || !ok()) return nullptr;
-    if (!it->is_object()) return Fail(key, "expected an object"), nullptr;
-    return &*it;
+  const JsonNode* Obj(const char* key) {
+    const JsonNode* n = obj_.Find(key);
+    if (!n || !ok()) return nullptr;
+    if (!n->IsObject()) return Fail(*n, key, "expected an object"), nullptr;
+    return n;
   }
+  /// A reader of the member object `n` (found with Obj(key)).
+  Reader Member(const JsonNode& n, const char* key) const { return Reader(doc_, n, Path(key), error_); }
   std::string Path(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
-  void Fail(const char* key, const std::string& what) {
-    if (ok()) error_ = Path(key) + ": " + what;
+  void Fail(const JsonNode& at, const char* key, const std::string& what) {
+    if (ok()) error_ = doc_.Where(at.offset) + ": " + Path(key) + ": " + what;
   }
 
  private:
@@ -66,7 +66,8 @@ class Reader {
     std::snprintf(b, sizeof b, "%g", v);
     return b;
   }
-  const json& obj_;
+  const JsonDoc& doc_;
+  const JsonNode& obj_;
   std::string path_;
   std::string& error_;
 };
@@ -103,16 +104,16 @@ struct Layer {
   Envelope env;
 };
 
-bool ReadLayer(const json& j, const std::string& path, Layer& l, std::string& error) {
-  if (!j.is_object()) {
-    error = path + ": expected an object";
+bool ReadLayer(const JsonDoc& doc, const JsonNode& j, const std::string& path, Layer& l, std::string& error) {
+  if (!j.IsObject()) {
+    error = doc.Where(j.offset) + ": " + path + ": expected an object";
     return false;
   }
-  if (!j.contains("type")) {
-    error = path + ".type: missing (noise or tone)";
+  Reader r(doc, j, path, error);
+  if (!j.Find("type")) {
+    r.Fail(j, "type", "missing (noise or tone)");
     return false;
   }
-  Reader r(j, path, error);
   l.type = r.Str("type", "", {"noise", "tone"});
   l.gain = r.Num("gain", l.gain, 0, 4);
   l.start = r.Num("start", 0, 0, kMaxSeconds);
@@ -125,24 +126,24 @@ bool ReadLayer(const json& j, const std::string& path, Layer& l, std::string& er
     l.frequency = r.Num("frequency", l.frequency, 1, 20000);
     l.frequencyEnd = r.Num("frequencyEnd", -1, 1, 20000);
     l.exponentialSweep = r.Str("sweep", "linear", {"linear", "exponential"}) == "exponential";
-    if (const json* v = r.Obj("vibrato")) {
-      Reader vr(*v, r.Path("vibrato"), error);
+    if (const JsonNode* v = r.Obj("vibrato")) {
+      Reader vr = r.Member(*v, "vibrato");
       l.vibratoRate = vr.Num("rate", 0, 0, 1000);
       l.vibratoDepth = vr.Num("depth", 0, 0, 10000);
     }
   }
-  if (const json* t = r.Obj("tremolo")) {
-    Reader tr(*t, r.Path("tremolo"), error);
+  if (const JsonNode* t = r.Obj("tremolo")) {
+    Reader tr = r.Member(*t, "tremolo");
     l.tremoloRate = tr.Num("rate", 0, 0, 1000);
     l.tremoloDepth = tr.Num("depth", 0, 0, 1);
   }
-  if (const json* f = r.Obj("lowpass")) {
-    Reader fr(*f, r.Path("lowpass"), error);
+  if (const JsonNode* f = r.Obj("lowpass")) {
+    Reader fr = r.Member(*f, "lowpass");
     l.cutoff = fr.Num("cutoff", 0, 1, 22000);
     l.cutoffEnd = fr.Num("cutoffEnd", -1, 1, 22000);
   }
-  if (const json* e = r.Obj("envelope")) {
-    Reader er(*e, r.Path("envelope"), error);
+  if (const JsonNode* e = r.Obj("envelope")) {
+    Reader er = r.Member(*e, "envelope");
     l.env.attack = er.Num("attack", l.env.attack, 0, kMaxSeconds);
     l.env.decay = er.Num("decay", l.env.decay, 0, kMaxSeconds);
     l.env.sustain = er.Num("sustain", l.env.sustain, 0, 1);
@@ -221,27 +222,20 @@ void RenderLayer(const Layer& l, double passLength, int channels, size_t at, dou
 
 }  // namespace
 
-bool SynthesizeClip(const std::string& jsonText, SoundClip& out, std::string& error) {
-  json j;
-  try {
-    j = json::parse(jsonText, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    error = e.what();  // carries the line and column
-    return false;
-  } catch (const json::exception&) {  // a number too large for a double, which nlohmann does not place
-    error = "parse error at " + JsonErrorPlace(jsonText);
-    return false;
-  }
-  if (!j.is_object()) {
-    error = "expected a JSON object";
+bool SynthesizeClip(const std::string& displayPath, std::string_view jsonText, SoundClip& out, std::string& error) {
+  auto doc = ParseJson(displayPath, jsonText, error);
+  if (!doc) return false;
+  const JsonNode& j = doc->root;
+  if (!j.IsObject()) {
+    error = doc->Where(j.offset) + ": expected a JSON object";
     return false;
   }
   error.clear();
-  if (!j.contains("duration")) {
-    error = "duration: missing (seconds of one pass)";
+  Reader r(*doc, j, "", error);
+  if (!j.Find("duration")) {
+    r.Fail(j, "duration", "missing (seconds of one pass)");
     return false;
   }
-  Reader r(j, "", error);
   double duration = r.Num("duration", 0, 0.001, kMaxSeconds);
   int channels = int(r.Num("channels", 1, 1, 2));
   double gain = r.Num("gain", 1, 0, 4);
@@ -250,30 +244,30 @@ bool SynthesizeClip(const std::string& jsonText, SoundClip& out, std::string& er
   double crossfade = r.Num("loopCrossfade", 0, 0, 10);
   int repeatCount = 1;
   double interval = duration, jitter = 0, gainJitter = 0;
-  if (const json* rep = r.Obj("repeat")) {
-    Reader rr(*rep, "repeat", error);
+  if (const JsonNode* rep = r.Obj("repeat")) {
+    Reader rr = r.Member(*rep, "repeat");
     repeatCount = int(rr.Num("count", 1, 1, 1000));
     interval = rr.Num("interval", duration, 0, kMaxSeconds);
     jitter = rr.Num("jitter", 0, 0, 1);
     gainJitter = rr.Num("gainJitter", 0, 0, 1);
   }
   if (!r.ok()) return false;
-  auto lit = j.find("layers");
-  if (lit == j.end() || !lit->is_array() || lit->empty()) {
-    error = "layers: expected a non-empty list of layers";
+  const JsonNode* lit = j.Find("layers");
+  if (!lit || !lit->IsArray() || lit->items.empty()) {
+    r.Fail(lit ? *lit : j, "layers", "expected a non-empty list of layers");
     return false;
   }
   std::vector<Layer> layers;
-  for (size_t i = 0; i < lit->size(); ++i) {
+  for (size_t i = 0; i < lit->items.size(); ++i) {
     Layer l;
-    if (!ReadLayer((*lit)[i], "layers[" + std::to_string(i) + "]", l, error)) return false;
+    if (!ReadLayer(*doc, lit->items[i], "layers[" + std::to_string(i) + "]", l, error)) return false;
     layers.push_back(l);
   }
   double total = interval * (repeatCount - 1) + duration;
   if (total > kMaxSeconds) {
     char b[96];
     std::snprintf(b, sizeof b, "the pattern lasts %.1f s; at most %.0f s is allowed", total, kMaxSeconds);
-    error = b;
+    error = doc->Where(j.offset) + ": " + b;
     return false;
   }
   // For a seamless loop the layers run `crossfade` seconds past the end, and that overhang is

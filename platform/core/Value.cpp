@@ -100,4 +100,22 @@ std::string Value::ToString() const {
   return std::visit(V{}, v);
 }
 
+Value RemapObjects(const Value& v, const std::function<ObjectRef(ObjectRef)>& map) {
+  if (auto* r = v.As<ObjectRef>()) return Value(map(*r));
+  if (auto* l = v.As<ComponentLink>()) return Value(ComponentLink{map(l->object), l->type});
+  if (v.IsList()) {
+    ValueList out;
+    out.reserve(v.AsList().size());
+    for (const Value& e : v.AsList()) out.push_back(RemapObjects(e, map));
+    return Value(std::move(out));
+  }
+  if (v.IsMap()) {
+    ValueMap out;
+    out.reserve(v.AsMap().size());
+    for (const auto& [k, e] : v.AsMap()) out.emplace_back(k, RemapObjects(e, map));
+    return Value(std::move(out));
+  }
+  return v;
+}
+
 }  // namespace vesper

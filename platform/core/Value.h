@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,5 +94,10 @@ struct Value {
   /// Human-readable rendering (object names for references), used by traces and script checks.
   std::string ToString() const;
 };
+
+/// A copy of `v` in which every object reference (an ObjectRef, the object of a ComponentLink,
+/// in lists and maps at any depth) is replaced by `map(ref)`. Spawning a copy and building a
+/// scene both use it to point the copied field values at the objects just made.
+Value RemapObjects(const Value& v, const std::function<ObjectRef(ObjectRef)>& map);
 
 }  // namespace vesper

@@ -472,30 +472,6 @@ void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::
 // ---------------------------------------------------------------------------------------------
 // Instantiate: clone objects, then copy field values with references remapped into the copy.
 
-namespace {
-Value Remap(const Value& v, const std::unordered_map<ObjectId, ObjectId>& map) {
-  if (auto* r = v.As<ObjectRef>()) {
-    auto it = map.find(r->id());
-    return it == map.end() ? v : Value(ObjectRef(it->second));
-  }
-  if (auto* l = v.As<ComponentLink>()) {
-    auto it = map.find(l->object.id());
-    return it == map.end() ? v : Value(ComponentLink{ObjectRef(it->second), l->type});
-  }
-  if (v.IsList()) {
-    ValueList out;
-    for (const Value& e : v.AsList()) out.push_back(Remap(e, map));
-    return Value(std::move(out));
-  }
-  if (v.IsMap()) {
-    ValueMap out;
-    for (const auto& [k, e] : v.AsMap()) out.emplace_back(k, Remap(e, map));
-    return Value(std::move(out));
-  }
-  return v;
-}
-}  // namespace
-
 SceneObject& World::Instantiate(const SceneObject& source, Transform* parent) {
   BeginBuild();
   std::unordered_map<ObjectId, ObjectId> objMap;
@@ -529,12 +505,16 @@ SceneObject& World::Instantiate(const SceneObject& source, Transform* parent) {
     // A root copy keeps the source's world pose.
     root.transform_.SetPositionAndRotation(source.transform_.position(), source.transform_.rotation());
   }
+  const std::function<ObjectRef(ObjectRef)> intoCopy = [&](ObjectRef r) {
+    auto it = objMap.find(r.id());
+    return it == objMap.end() ? r : ObjectRef(it->second);
+  };
   for (auto& [from, to] : compPairs) {
     Component* s = Get(from);
     Component* d = Get(to);
     for (const FieldInfo* f : s->type_->AllFields()) {
       std::string err;
-      if (!f->set(*d, Remap(f->get(*s), objMap), err))
+      if (!f->set(*d, RemapObjects(f->get(*s), intoCopy), err))
         Log::Warning("Instantiate \"%s\": field %s of %s not copied: %s", source.name_.c_str(), f->name.c_str(),
                      s->type_->name.c_str(), err.c_str());
     }

@@ -1,7 +1,6 @@
 #include "platform/render/Material.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/JsonDoc.h"
 
@@ -25,21 +24,21 @@ const V* FindIn(const std::vector<std::pair<std::string, V>>& list, std::string_
 }
 
 // Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-bool ReadColor(const nlohmann::json& j, Color& out, std::string& error) {
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+bool ReadColor(const JsonNode& j, Color& out, std::string& error) {
+  if (j.IsArray() && (j.items.size() == 3 || j.items.size() == 4)) {
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) {
+    for (size_t i = 0; i < j.items.size(); ++i) {
+      if (!j.items[i].IsNumber()) {
         error = "colour components must be numbers";
         return false;
       }
-      c[i] = j[i].get<float>();
+      c[i] = float(j.items[i].Number());
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
   }
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
+  if (j.IsString()) {
+    const std::string& s = j.s;
     unsigned v[4] = {0, 0, 0, 255};
     int n = 0;
     if (s.size() == 7 && s[0] == '#')
@@ -93,48 +92,39 @@ bool Material::HasColor(std::string_view property) const {
   return property == kColor || property == kEmission || FindIn(colors_, property) != nullptr;
 }
 
-bool Material::FromJson(const std::string& text, Material& out, std::string& error) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = e.what();
-    return false;
-  } catch (const nlohmann::json::exception&) {  // a number too large for a double, which nlohmann does not place
-    error = "parse error at " + JsonErrorPlace(text);
-    return false;
-  }
-  if (!j.is_object()) {
-    error = "expected a JSON object";
-    return false;
-  }
+bool Material::FromJson(const std::string& displayPath, std::string_view text, Material& out, std::string& error) {
+  auto doc = ParseJson(displayPath, text, error);
+  if (!doc) return false;
+  auto fail = [&](uint32_t at, const std::string& what) { return error = doc->Where(at) + ": " + what, false; };
+  const JsonNode& j = doc->root;
+  if (!j.IsObject()) return fail(j.offset, "expected a JSON object");
   std::string err;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    const auto& v = it.value();
-    if (key == "name" && v.is_string()) {
-      out.name = v.get<std::string>();
+  for (size_t k = 0; k < j.keys.size(); ++k) {
+    const std::string& key = j.keys[k];
+    const JsonNode& v = j.items[k];
+    if (key == "name" && v.IsString()) {
+      out.name = v.s;
     } else if (key == "color" || key == "emission") {
-      if (!ReadColor(v, key == "color" ? out.color : out.emissionColor, err)) return error = key + ": " + err, false;
+      if (!ReadColor(v, key == "color" ? out.color : out.emissionColor, err)) return fail(v.offset, key + ": " + err);
     } else if (key == "texture") {
-      if (!v.is_string() && !v.is_null()) return error = "texture: expected an image path", false;
-      out.texture = v.is_string() ? v.get<std::string>() : "";
+      if (!v.IsString() && v.kind != JsonNode::Kind::Null) return fail(v.offset, "texture: expected an image path");
+      out.texture = v.IsString() ? v.s : "";
     } else if (key == "floats") {
-      if (!v.is_object()) return error = "floats: expected an object of name: number", false;
-      for (auto f = v.begin(); f != v.end(); ++f) {
-        if (!f.value().is_number()) return error = "floats." + f.key() + ": expected a number", false;
-        out.SetFloat(f.key(), f.value().get<float>());
+      if (!v.IsObject()) return fail(v.offset, "floats: expected an object of name: number");
+      for (size_t f = 0; f < v.keys.size(); ++f) {
+        if (!v.items[f].IsNumber()) return fail(v.items[f].offset, "floats." + v.keys[f] + ": expected a number");
+        out.SetFloat(v.keys[f], float(v.items[f].Number()));
       }
     } else if (key == "colors") {
-      if (!v.is_object()) return error = "colors: expected an object of name: colour", false;
-      for (auto c = v.begin(); c != v.end(); ++c) {
+      if (!v.IsObject()) return fail(v.offset, "colors: expected an object of name: colour");
+      for (size_t c = 0; c < v.keys.size(); ++c) {
         Color col;
-        if (!ReadColor(c.value(), col, err)) return error = "colors." + c.key() + ": " + err, false;
-        out.SetColor(c.key(), col);
+        if (!ReadColor(v.items[c], col, err)) return fail(v.items[c].offset, "colors." + v.keys[c] + ": " + err);
+        out.SetColor(v.keys[c], col);
       }
     } else {
-      error = "unknown key \"" + key + "\" (expected name, color, texture, emission, floats, colors)";
-      return false;
+      return fail(j.keyOffsets[k],
+                  "unknown key \"" + key + "\" (expected name, color, texture, emission, floats, colors)");
     }
   }
   return true;

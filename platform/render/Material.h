@@ -37,8 +37,9 @@ class Material {
   const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
   const std::vector<std::pair<std::string, Color>>& colors() const { return colors_; }
 
-  /// Parses a material description (the JSON text of a .mat.json file).
-  static bool FromJson(const std::string& text, Material& out, std::string& error);
+  /// Parses a material description (the JSON text of a .mat.json file). Errors read
+  /// "displayPath:line:col: message".
+  static bool FromJson(const std::string& displayPath, std::string_view text, Material& out, std::string& error);
 
  private:
   std::vector<std::pair<std::string, float>> floats_;

@@ -1,68 +1,71 @@
 #include "platform/render/PostProcessProfile.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/scene/JsonDoc.h"
 
 namespace vesper {
 
 namespace {
-using json = nlohmann::json;
 
-bool ReadEffect(const json& j, const char* name, bool& enabled, float& intensity, std::string& error) {
-  if (!j.is_object()) return error = std::string(name) + ": expected an object", false;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "enabled" && it->is_boolean()) {
-      enabled = it->get<bool>();
-    } else if (it.key() == "intensity" && it->is_number()) {
-      intensity = it->get<float>();
-      if (intensity < 0 || intensity > 1) return error = std::string(name) + ".intensity: must be in [0, 1]", false;
-    } else if (it.key() != "color" && it.key() != "smoothness") {
-      return error = std::string(name) + "." + it.key() + ": unknown or of the wrong type", false;
+// The first problem found, with its place in the file; always false.
+struct Errors {
+  const JsonDoc& doc;
+  std::string& error;
+  bool Fail(uint32_t at, const std::string& what) { return error = doc.Where(at) + ": " + what, false; }
+};
+
+bool ReadEffect(const JsonNode& j, const char* name, bool& enabled, float& intensity, Errors& e) {
+  if (!j.IsObject()) return e.Fail(j.offset, std::string(name) + ": expected an object");
+  for (size_t k = 0; k < j.keys.size(); ++k) {
+    const std::string& key = j.keys[k];
+    const JsonNode& v = j.items[k];
+    if (key == "enabled" && v.kind == JsonNode::Kind::Bool) {
+      enabled = v.b;
+    } else if (key == "intensity" && v.IsNumber()) {
+      intensity = float(v.Number());
+      if (intensity < 0 || intensity > 1) return e.Fail(v.offset, std::string(name) + ".intensity: must be in [0, 1]");
+    } else if (key != "color" && key != "smoothness") {
+      return e.Fail(j.keyOffsets[k], std::string(name) + "." + key + ": unknown or of the wrong type");
     }
   }
   return true;
 }
 }  // namespace
 
-bool PostProcessProfile::FromJson(const std::string& text, PostProcessProfile& out, std::string& error) {
-  json j;
-  try {
-    j = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    error = e.what();
-    return false;
-  } catch (const json::exception&) {  // a number too large for a double, which nlohmann does not place
-    error = "parse error at " + JsonErrorPlace(text);
-    return false;
-  }
-  if (!j.is_object()) return error = "expected a JSON object", false;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    if (key == "name" && it->is_string()) {
-      out.name = it->get<std::string>();
+bool PostProcessProfile::FromJson(const std::string& displayPath, std::string_view text, PostProcessProfile& out,
+                                  std::string& error) {
+  auto doc = ParseJson(displayPath, text, error);
+  if (!doc) return false;
+  Errors e{*doc, error};
+  const JsonNode& j = doc->root;
+  if (!j.IsObject()) return e.Fail(j.offset, "expected a JSON object");
+  for (size_t k = 0; k < j.keys.size(); ++k) {
+    const std::string& key = j.keys[k];
+    const JsonNode& v = j.items[k];
+    if (key == "name" && v.IsString()) {
+      out.name = v.s;
     } else if (key == "chromaticAberration") {
       ChromaticAberrationSettings s;
-      if (!ReadEffect(*it, "chromaticAberration", s.enabled, s.intensity, error)) return false;
+      if (!ReadEffect(v, "chromaticAberration", s.enabled, s.intensity, e)) return false;
       out.chromaticAberration = s;
     } else if (key == "vignette") {
       VignetteSettings s;
-      if (!ReadEffect(*it, "vignette", s.enabled, s.intensity, error)) return false;
-      if (auto c = it->find("color"); c != it->end()) {
-        if (!c->is_array() || c->size() < 3 || c->size() > 4)
-          return error = "vignette.color: expected [r, g, b]", false;
-        for (const auto& e : *c)
-          if (!e.is_number()) return error = "vignette.color: expected numbers", false;
-        s.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
-                   c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
+      if (!ReadEffect(v, "vignette", s.enabled, s.intensity, e)) return false;
+      if (const JsonNode* c = v.Find("color")) {
+        if (!c->IsArray() || c->items.size() < 3 || c->items.size() > 4)
+          return e.Fail(c->offset, "vignette.color: expected [r, g, b]");
+        for (const JsonNode& n : c->items)
+          if (!n.IsNumber()) return e.Fail(n.offset, "vignette.color: expected numbers");
+        const auto& i = c->items;
+        s.color = {float(i[0].Number()), float(i[1].Number()), float(i[2].Number()),
+                   i.size() == 4 ? float(i[3].Number()) : 1.0f};
       }
-      if (auto sm = it->find("smoothness"); sm != it->end()) {
-        if (!sm->is_number()) return error = "vignette.smoothness: expected a number", false;
-        s.smoothness = Clamp01(sm->get<float>());
+      if (const JsonNode* sm = v.Find("smoothness")) {
+        if (!sm->IsNumber()) return e.Fail(sm->offset, "vignette.smoothness: expected a number");
+        s.smoothness = Clamp01(float(sm->Number()));
       }
       out.vignette = s;
     } else {
-      return error = "unknown key \"" + key + "\" (expected name, chromaticAberration, vignette)", false;
+      return e.Fail(j.keyOffsets[k], "unknown key \"" + key + "\" (expected name, chromaticAberration, vignette)");
     }
   }
   return true;

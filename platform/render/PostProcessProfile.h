@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Math.h"
 
@@ -39,7 +40,10 @@ struct PostProcessProfile {
   }
   float vignetteAmount() const { return vignette && vignette->enabled ? Clamp01(vignette->intensity) : 0; }
 
-  static bool FromJson(const std::string& text, PostProcessProfile& out, std::string& error);
+  /// Parses a profile (the JSON text of a .profile.json file). Errors read
+  /// "displayPath:line:col: message".
+  static bool FromJson(const std::string& displayPath, std::string_view text, PostProcessProfile& out,
+                       std::string& error);
 };
 
 }  // namespace vesper

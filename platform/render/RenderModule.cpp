@@ -25,7 +25,7 @@ void RegisterLoaders() {
         std::string text;
         auto m = std::make_shared<Material>();
         m->name = assetPath;
-        if (!ReadAssetText(fullPath, text, error) || !Material::FromJson(text, *m, error)) return nullptr;
+        if (!ReadAssetText(fullPath, text, error) || !Material::FromJson(assetPath, text, *m, error)) return nullptr;
         return m;
       });
   AssetCache::RegisterLoader<MeshData>(
@@ -51,7 +51,8 @@ void RegisterLoaders() {
     std::string text;
     auto p = std::make_shared<PostProcessProfile>();
     p->name = assetPath;
-    if (!ReadAssetText(fullPath, text, error) || !PostProcessProfile::FromJson(text, *p, error)) return nullptr;
+    if (!ReadAssetText(fullPath, text, error) || !PostProcessProfile::FromJson(assetPath, text, *p, error))
+      return nullptr;
     return p;
   });
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -55,68 +54,45 @@ bool LoadSprite(const std::string& fullPath, const std::string& assetPath, Sprit
     out.rect = {0, 0, float(out.imageWidth), float(out.imageHeight)};
     return true;
   }
-  std::ifstream in(fullPath);
-  if (!in) {
-    error = "cannot open " + fullPath;
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = e.what();
-    return false;
-  } catch (const nlohmann::json::exception&) {  // a number too large for a double, which nlohmann does not place
-    error = "parse error at " + JsonErrorPlace(text);
-    return false;
-  }
-  if (!j.is_object() || !j.contains("image") || !j["image"].is_string()) {
-    error = "image: expected the path of an image";
-    return false;
-  }
-  out.image = j["image"].get<std::string>();
-  if (out.image.find("..") != std::string::npos) {
-    error = "image: paths may not leave the content folder";
-    return false;
-  }
-  if (!ImageSize(AssetCache::FullPath(out.image), out.imageWidth, out.imageHeight, error)) return false;
+  std::string text;
+  if (!ReadAssetText(fullPath, text, error)) return false;
+  auto doc = ParseJson(assetPath, text, error);
+  if (!doc) return false;
+  auto fail = [&](const JsonNode& at, const std::string& what) {
+    return error = doc->Where(at.offset) + ": " + what, false;
+  };
+  const JsonNode& j = doc->root;
+  const JsonNode* image = j.Find("image");
+  if (!image || !image->IsString()) return fail(image ? *image : j, "image: expected the path of an image");
+  out.image = image->s;
+  if (out.image.find("..") != std::string::npos) return fail(*image, "image: paths may not leave the content folder");
+  std::string imageError;
+  if (!ImageSize(AssetCache::FullPath(out.image), out.imageWidth, out.imageHeight, imageError))
+    return fail(*image, imageError);
   out.rect = {0, 0, float(out.imageWidth), float(out.imageHeight)};
-  if (auto it = j.find("rect"); it != j.end()) {
-    if (!it->is_array() || it->size() != 4) {
-      error = "rect: expected [x, y, width, height] in pixels";
-      return false;
-    }
+  if (const JsonNode* it = j.Find("rect")) {
+    if (!it->IsArray() || it->items.size() != 4) return fail(*it, "rect: expected [x, y, width, height] in pixels");
     float r[4];
-    for (int i = 0; i < 4; ++i) {
-      if (!(*it)[size_t(i)].is_number()) {
-        error = "rect: expected numbers";
-        return false;
-      }
-      r[i] = (*it)[size_t(i)].get<float>();
+    for (size_t i = 0; i < 4; ++i) {
+      if (!it->items[i].IsNumber()) return fail(it->items[i], "rect: expected numbers");
+      r[i] = float(it->items[i].Number());
     }
     if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(out.imageWidth) ||
         r[1] + r[3] > float(out.imageHeight)) {
-      error = "rect: [" + std::to_string(int(r[0])) + ", " + std::to_string(int(r[1])) + ", " +
-              std::to_string(int(r[2])) + ", " + std::to_string(int(r[3])) + "] does not fit the " +
-              std::to_string(out.imageWidth) + "x" + std::to_string(out.imageHeight) + " image";
-      return false;
+      return fail(*it, "rect: [" + std::to_string(int(r[0])) + ", " + std::to_string(int(r[1])) + ", " +
+                           std::to_string(int(r[2])) + ", " + std::to_string(int(r[3])) + "] does not fit the " +
+                           std::to_string(out.imageWidth) + "x" + std::to_string(out.imageHeight) + " image");
     }
     out.rect = {r[0], r[1], r[2], r[3]};
   }
-  if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-    if (!it->is_number() || it->get<float>() <= 0) {
-      error = "pixelsPerUnit: expected a positive number";
-      return false;
-    }
-    out.pixelsPerUnit = it->get<float>();
+  if (const JsonNode* it = j.Find("pixelsPerUnit")) {
+    if (!it->IsNumber() || it->Number() <= 0) return fail(*it, "pixelsPerUnit: expected a positive number");
+    out.pixelsPerUnit = float(it->Number());
   }
-  if (auto it = j.find("pivot"); it != j.end()) {
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-      error = "pivot: expected [x, y] in 0..1";
-      return false;
-    }
-    out.pivot = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  if (const JsonNode* it = j.Find("pivot")) {
+    if (!it->IsArray() || it->items.size() != 2 || !it->items[0].IsNumber() || !it->items[1].IsNumber())
+      return fail(*it, "pivot: expected [x, y] in 0..1");
+    out.pivot = {float(it->items[0].Number()), float(it->items[1].Number())};
   }
   return true;
 }

@@ -304,13 +304,4 @@ std::shared_ptr<JsonDoc> ParseJsonFile(const std::string& fsPath, std::string di
   return ParseJson(std::move(displayPath), text, error, options);
 }
 
-std::string JsonErrorPlace(std::string_view text) {
-  std::string error;
-  if (ParseJson("", text, error)) return "";
-  // ":line:col: message" with the empty path.
-  size_t a = error.find(':', 1), b = a == std::string::npos ? a : error.find(':', a + 1);
-  if (error.empty() || error[0] != ':' || b == std::string::npos) return error;
-  return "line " + error.substr(1, a - 1) + ", column " + error.substr(a + 1, b - a - 1) + ":" + error.substr(b + 1);
-}
-
 }  // namespace vesper

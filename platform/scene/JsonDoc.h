@@ -60,8 +60,5 @@ std::shared_ptr<JsonDoc> ParseJson(std::string path, std::string_view text, std:
 /// Reads and parses a file; a missing or unreadable file is an error naming `path`.
 std::shared_ptr<JsonDoc> ParseJsonFile(const std::string& fsPath, std::string displayPath, std::string& error,
                                        const JsonParseOptions& options = {});
-/// "line L, column C: message" for text ParseJson refuses, empty if it accepts it. For loaders
-/// that read through nlohmann's own DOM, whose number-overflow error carries no position.
-std::string JsonErrorPlace(std::string_view text);
 
 }  // namespace vesper

@@ -3,10 +3,7 @@
 #include "platform/scene/ProjectSettings.h"
 
 #include <charconv>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/scene/JsonDoc.h"
 
@@ -53,51 +50,51 @@ class ProjectSettingsLoader {
   }
 
   // Reads the document into `out`; the first problem found is reported with its place.
-  static bool Read(const nlohmann::json& doc, ProjectSettings& out, std::string& err) {
-    if (!doc.is_object()) return err = "expected an object at the top level", false;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-      const std::string& key = it.key();
-      const nlohmann::json& v = it.value();
+  static bool Read(const JsonDoc& doc, ProjectSettings& out, std::string& err) {
+    auto fail = [&](uint32_t at, const std::string& what) { return err = doc.Where(at) + ": " + what, false; };
+    const JsonNode& root = doc.root;
+    if (!root.IsObject()) return fail(root.offset, "expected an object at the top level");
+    for (size_t k = 0; k < root.keys.size(); ++k) {
+      const std::string& key = root.keys[k];
+      const JsonNode& v = root.items[k];
       if (key == "layers") {
-        if (!v.is_array()) return err = "\"layers\": expected a list of 32 names", false;
-        if (v.size() > 32) return err = "\"layers\": " + std::to_string(v.size()) + " names, at most 32", false;
+        if (!v.IsArray()) return fail(v.offset, "\"layers\": expected a list of 32 names");
+        if (v.items.size() > 32)
+          return fail(v.offset, "\"layers\": " + std::to_string(v.items.size()) + " names, at most 32");
         out.layers_ = {};
-        for (size_t i = 0; i < v.size(); ++i) {
-          if (!v[i].is_string()) return err = "\"layers\"[" + std::to_string(i) + "]: expected a string", false;
-          std::string name = v[i].get<std::string>();
+        for (size_t i = 0; i < v.items.size(); ++i) {
+          const JsonNode& item = v.items[i];
+          const std::string at = "\"layers\"[" + std::to_string(i) + "]: ";
+          if (!item.IsString()) return fail(item.offset, at + "expected a string");
           int asNumber = 0;
-          if (ParseLayerNumber(name, asNumber))
-            return err = "\"layers\"[" + std::to_string(i) + "]: a layer name cannot be a number", false;
-          if (!name.empty()) {
+          if (ParseLayerNumber(item.s, asNumber)) return fail(item.offset, at + "a layer name cannot be a number");
+          if (!item.s.empty()) {
             for (size_t j = 0; j < i; ++j)
-              if (out.layers_[j] == name)
-                return err = "\"layers\"[" + std::to_string(i) + "]: \"" + name + "\" is already layer " +
-                             std::to_string(j),
-                       false;
+              if (out.layers_[j] == item.s)
+                return fail(item.offset, at + "\"" + item.s + "\" is already layer " + std::to_string(j));
           }
-          out.layers_[i] = std::move(name);
+          out.layers_[i] = item.s;
         }
       } else if (key == "tags") {
-        if (!v.is_array()) return err = "\"tags\": expected a list of names", false;
+        if (!v.IsArray()) return fail(v.offset, "\"tags\": expected a list of names");
         out.tags_.clear();
-        for (size_t i = 0; i < v.size(); ++i) {
-          if (!v[i].is_string() || v[i].get<std::string>().empty())
-            return err = "\"tags\"[" + std::to_string(i) + "]: expected a non-empty string", false;
-          std::string tag = v[i].get<std::string>();
+        for (size_t i = 0; i < v.items.size(); ++i) {
+          const JsonNode& item = v.items[i];
+          if (!item.IsString() || item.s.empty())
+            return fail(item.offset, "\"tags\"[" + std::to_string(i) + "]: expected a non-empty string");
           bool dup = false;
-          for (const auto& t : out.tags_) dup = dup || t == tag;
-          if (!dup) out.tags_.push_back(std::move(tag));
+          for (const auto& t : out.tags_) dup = dup || t == item.s;
+          if (!dup) out.tags_.push_back(item.s);
         }
         // Every object carries a tag, so the neutral one must always exist.
         bool hasUntagged = false;
         for (const auto& t : out.tags_) hasUntagged = hasUntagged || t == "Untagged";
         if (!hasUntagged) out.tags_.insert(out.tags_.begin(), "Untagged");
       } else if (key == "appIdentifier") {
-        if (!v.is_string() || v.get<std::string>().empty())
-          return err = "\"appIdentifier\": expected a non-empty string", false;
-        out.appIdentifier_ = v.get<std::string>();
+        if (!v.IsString() || v.s.empty()) return fail(v.offset, "\"appIdentifier\": expected a non-empty string");
+        out.appIdentifier_ = v.s;
       } else {
-        return err = "unknown setting \"" + key + "\"", false;
+        return fail(root.keyOffsets[k], "unknown setting \"" + key + "\"");
       }
     }
     return true;
@@ -112,38 +109,11 @@ bool ProjectSettings::Load(const std::string& path, std::string* error) {
     if (error) *error = msg;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(path + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into line:column like the scene loader does.
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    auto pos = what.find("syntax error");
-    return fail(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " +
-                (pos == std::string::npos ? what : what.substr(pos)));
-  } catch (const nlohmann::json::exception&) {
-    // A number too large for a double: nlohmann gives no position, our own parser does.
-    std::string located;
-    ParseJson(path, text, located);
-    return fail(located.empty() ? path + ": not valid JSON" : located);
-  }
-  ProjectSettings loaded = live;
   std::string err;
-  if (!ProjectSettingsLoader::Read(doc, loaded, err)) return fail(path + ": " + err);
+  auto doc = ParseJsonFile(path, path, err);
+  if (!doc) return fail(err);
+  ProjectSettings loaded = live;
+  if (!ProjectSettingsLoader::Read(*doc, loaded, err)) return fail(err);
   live = std::move(loaded);
   return true;
 }

@@ -736,28 +736,6 @@ class Compiler {
   bool tooMany_ = false;
 };
 
-Value Remap(const Value& v, const std::vector<ObjectId>& real) {
-  auto map = [&](ObjectRef r) {
-    ObjectId id = r.id();
-    if (id.world != kPlanWorld || id.IsNone() || id.index >= real.size()) return r;
-    return ObjectRef(real[id.index]);
-  };
-  if (auto* r = v.As<ObjectRef>()) return Value(map(*r));
-  if (auto* l = v.As<ComponentLink>()) return Value(ComponentLink{map(l->object), l->type});
-  if (v.IsList()) {
-    ValueList out;
-    out.reserve(v.AsList().size());
-    for (const Value& e : v.AsList()) out.push_back(Remap(e, real));
-    return Value(std::move(out));
-  }
-  if (v.IsMap()) {
-    ValueMap out;
-    for (const auto& [k, e] : v.AsMap()) out.emplace_back(k, Remap(e, real));
-    return Value(std::move(out));
-  }
-  return v;
-}
-
 }  // namespace
 
 PrefabSource DiskPrefabSource() {
@@ -805,6 +783,12 @@ std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform
     }
     if (po.parent < 0) tops.push_back(o.ref());
   }
+  // Fields refer to objects by their index in the plan; point them at the objects just made.
+  const std::function<ObjectRef(ObjectRef)> toBuilt = [&](ObjectRef r) {
+    ObjectId id = r.id();
+    if (id.world != kPlanWorld || id.IsNone() || id.index >= real.size()) return r;
+    return ObjectRef(real[id.index]);
+  };
   for (size_t i = 0; i < plan.objects.size(); ++i) {
     const ScenePlan::Object& po = plan.objects[i];
     for (size_t c = 0; c < po.components.size(); ++c) {
@@ -812,7 +796,7 @@ std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform
       if (!comp) continue;
       for (const ScenePlan::Field& f : po.components[c].fields) {
         std::string err;
-        if (!f.info->set(*comp, Remap(f.value, real), err))
+        if (!f.info->set(*comp, RemapObjects(f.value, toBuilt), err))
           errors.push_back(f.doc->Where(f.offset) + ": field " + Quoted(f.info->name) + " of " +
                            po.components[c].type->name + ": " + err);
       }

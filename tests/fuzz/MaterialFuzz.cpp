@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = fuzz::Text(data, size);
   Material material;
   std::string error;
-  fuzz::RequireMessage(Material::FromJson(text, material, error), error, "material");
+  fuzz::RequireMessage(Material::FromJson("Fuzz.mat.json", text, material, error), error, "material");
   PostProcessProfile profile;
   error.clear();
-  fuzz::RequireMessage(PostProcessProfile::FromJson(text, profile, error), error, "profile");
+  fuzz::RequireMessage(PostProcessProfile::FromJson("Fuzz.profile.json", text, profile, error), error, "profile");
   return 0;
 }

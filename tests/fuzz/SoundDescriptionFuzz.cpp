@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Setup();
   SoundClip clip;
   std::string error;
-  bool ok = SynthesizeClip(fuzz::Text(data, size), clip, error);
+  bool ok = SynthesizeClip("Fuzz.sfx.json", fuzz::Text(data, size), clip, error);
   fuzz::RequireMessage(ok, error);
   if (ok) {
     for (float s : clip.samples)

@@ -167,7 +167,7 @@ TEST(OggReader, RejectsGarbage) {
 TEST(SoundSynth, ClipHasTheDescribedLengthAndSound) {
   SoundClip clip;
   std::string err;
-  ASSERT_TRUE(SynthesizeClip(R"({"duration": 0.25, "repeat": {"count": 3, "interval": 0.5},
+  ASSERT_TRUE(SynthesizeClip("s.sfx.json", R"({"duration": 0.25, "repeat": {"count": 3, "interval": 0.5},
       "layers": [{"type": "tone", "wave": "square", "frequency": 300, "gain": 0.5}]})",
                              clip, err))
       << err;
@@ -198,13 +198,15 @@ TEST(SoundSynth, ReportsWhatIsWrongWhere) {
        "layers[1].lowpass.cutoff: expected a number"},
       {R"({"duration": 1, "layers": [{"gain": 1}]})", "layers[0].type: missing"},
       {R"({"duration": 100, "repeat": {"count": 5}, "layers": [{"type": "noise"}]})", "at most 120 s"},
-      {"{\"duration\": 1,\n  \"layers\": [}", "line 2"},
-      {"{\"duration\": 1e999}", "line 1, column 14: number overflow"},
+      {"{\"duration\": 1,\n  \"layers\": [}", "s.sfx.json:2:14: syntax error"},
+      {"{\"duration\": 1,\n  \"layers\": [{\"type\": \"tone\",\n    \"wave\": \"sinus\"}]}",
+       "s.sfx.json:3:13: layers[0].wave: unknown value"},
+      {"{\"duration\": 1e999}", "s.sfx.json:1:14: number overflow"},
   };
   for (const Case& c : cases) {
     SoundClip clip;
     std::string err;
-    EXPECT_FALSE(SynthesizeClip(c.json, clip, err)) << c.json;
+    EXPECT_FALSE(SynthesizeClip("s.sfx.json", c.json, clip, err)) << c.json;
     EXPECT_NE(err.find(c.expect), std::string::npos) << c.json << " -> " << err;
   }
 }
@@ -212,7 +214,7 @@ TEST(SoundSynth, ReportsWhatIsWrongWhere) {
 TEST(SoundSynth, LoopCrossfadeJoinsTheEndToTheStart) {
   SoundClip clip;
   std::string err;
-  ASSERT_TRUE(SynthesizeClip(R"({"duration": 1, "loopCrossfade": 0.2,
+  ASSERT_TRUE(SynthesizeClip("s.sfx.json", R"({"duration": 1, "loopCrossfade": 0.2,
       "layers": [{"type": "noise", "color": "brown", "gain": 1, "envelope": {"attack": 0, "release": 0}}]})",
                              clip, err))
       << err;

@@ -70,7 +70,7 @@ TEST(Material, FilesShareOneMaterialPerPath) {
 TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
   Material m;
   std::string err;
-  ASSERT_TRUE(Material::FromJson(R"({"color": "#ff800040", "emission": [0.1, 0.2, 0.3],
+  ASSERT_TRUE(Material::FromJson("m.mat.json", R"({"color": "#ff800040", "emission": [0.1, 0.2, 0.3],
       "texture": "textures/wood.png", "floats": {"_Cutoff": 0.5}, "colors": {"_Rim": [1, 1, 0, 1]}})",
                                  m, err))
       << err;
@@ -89,12 +89,15 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
       {R"({"floats": {"_Cutoff": "half"}})", "floats._Cutoff: expected a number"},
       {R"({"colors": {"_Rim": 3}})", "colors._Rim"},
       {"[1, 2]", "expected a JSON object"},
-      {"{\n\"color\": [1,,]}", "line 2"},
-      {"{\n\"color\": [1e999, 0, 0]}", "line 2, column 11: number overflow"},
+      {"{\n\"color\": [1,,]}", "m.mat.json:2:13: syntax error"},
+      {"{\"name\": \"Rim\",\n  \"floats\": {\"_Cutoff\": \"half\"}}",
+       "m.mat.json:2:25: floats._Cutoff: expected a number"},
+      {"{\"name\": \"Rim\",\n  \"colour\": []}", "m.mat.json:2:3: unknown key \"colour\""},
+      {"{\n\"color\": [1e999, 0, 0]}", "m.mat.json:2:11: number overflow"},
   };
   for (auto [text, expect] : bad) {
     Material x;
-    EXPECT_FALSE(Material::FromJson(text, x, err)) << text;
+    EXPECT_FALSE(Material::FromJson("m.mat.json", text, x, err)) << text;
     EXPECT_NE(err.find(expect), std::string::npos) << text << " -> " << err;
   }
 }

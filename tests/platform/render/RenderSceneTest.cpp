@@ -101,11 +101,13 @@ TEST(PostProcessProfile, FileErrorsNameTheKey) {
       {R"({"vignette": {"intensity": "big"}})", "vignette.intensity"},
       {R"({"chromaticAberration": true})", "chromaticAberration: expected an object"},
       {R"({"bloom": {}})", "unknown key \"bloom\""},
+      {"{\"name\": \"Dark\",\n  \"vignette\": {\"intensity\": 2}}",
+       "p.profile.json:2:29: vignette.intensity: must be in [0, 1]"},
   };
   for (auto [text, expect] : bad) {
     PostProcessProfile p;
     std::string err;
-    EXPECT_FALSE(PostProcessProfile::FromJson(text, p, err)) << text;
+    EXPECT_FALSE(PostProcessProfile::FromJson("p.profile.json", text, p, err)) << text;
     EXPECT_NE(err.find(expect), std::string::npos) << text << " -> " << err;
   }
 }

@@ -61,6 +61,7 @@ TEST(Sprite, BadDescriptionsAndImagesAreReported) {
       {R"({"image": ")" + junk + R"("})", "not a readable image"},
       {R"({"rect": [0, 0, 1, 1]})", "image: expected"},
       {R"({"image": "../outside.png"})", "may not leave"},
+      {"{\"image\": \"" + png + "\",\n  \"pivot\": [0.5]}", ".sprite.json:2:12: pivot: expected"},
   };
   int n = 0;
   for (const auto& [json, expect] : cases) {

@@ -58,13 +58,13 @@ TEST(ProjectSettingsTest, BadFilesKeepTheSettingsAndNameThePlace) {
   const Case cases[] = {
       {"syntax", "{\n  \"tags\": [\"A\",]\n}", ":2:16: syntax error"},
       {"overflow", "{\n  \"tags\": [1e999]\n}", ":2:12: number overflow"},
-      {"notobject", "[1]", ": expected an object at the top level"},
-      {"layertype", R"({"layers": ["Default", 3]})", ": \"layers\"[1]: expected a string"},
-      {"toomany", tooMany, ": \"layers\": 33 names, at most 32"},
-      {"numbername", R"({"layers": ["Default", "7"]})", ": \"layers\"[1]: a layer name cannot be a number"},
-      {"duplayer", R"({"layers": ["Default", "Default"]})", ": \"layers\"[1]: \"Default\" is already layer 0"},
-      {"emptytag", R"({"tags": ["Player", ""]})", ": \"tags\"[1]: expected a non-empty string"},
-      {"unknown", R"({"layres": []})", ": unknown setting \"layres\""},
+      {"notobject", "[1]", ":1:1: expected an object at the top level"},
+      {"layertype", R"({"layers": ["Default", 3]})", ":1:24: \"layers\"[1]: expected a string"},
+      {"toomany", tooMany, ":1:12: \"layers\": 33 names, at most 32"},
+      {"numbername", R"({"layers": ["Default", "7"]})", ":1:24: \"layers\"[1]: a layer name cannot be a number"},
+      {"duplayer", R"({"layers": ["Default", "Default"]})", ":1:24: \"layers\"[1]: \"Default\" is already layer 0"},
+      {"emptytag", R"({"tags": ["Player", ""]})", ":1:21: \"tags\"[1]: expected a non-empty string"},
+      {"unknown", R"({"layres": []})", ":1:2: unknown setting \"layres\""},
   };
   for (const Case& c : cases) {
     std::string path = WriteTemp(c.name, c.text), err;
