@@ -128,24 +128,39 @@ bool Pressable(Button* b) {
   return c && c->isActiveAndEnabled();
 }
 
-// The first shown object with an enabled component of one of these types, and its screen rect.
+// Whether `o` is shown with an enabled component of one of these types on a switched-on canvas,
+// with a screen rect (set in `rect`) a finger could land in.
+bool ShownWith(SceneObject& o, std::initializer_list<const char*> typeNames, Rect& rect) {
+  if (!o.activeInHierarchy()) return false;
+  for (const char* t : typeNames)
+    if (Component* c = o.GetComponent(t); c && c->enabled()) {
+      auto* rt = o.GetComponent<RectTransform>();
+      Canvas* canvas = rt ? rt->canvas() : nullptr;
+      if (!canvas || !canvas->isActiveAndEnabled()) continue;
+      rect = rt->ScreenRect();
+      if (rect.width() <= 0 || rect.height() <= 0) continue;
+      return true;
+    }
+  return false;
+}
+
+// The first object ShownWith those types, and its screen rect.
 SceneObject* FindShownWith(World& w, std::initializer_list<const char*> typeNames, Rect& rect) {
   SceneObject* found = nullptr;
   w.ForEachObject([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return true;
-    for (const char* t : typeNames)
-      if (Component* c = o.GetComponent(t); c && c->enabled()) {
-        auto* rt = o.GetComponent<RectTransform>();
-        Canvas* canvas = rt ? rt->canvas() : nullptr;
-        if (!canvas || !canvas->isActiveAndEnabled()) continue;
-        rect = rt->ScreenRect();
-        if (rect.width() <= 0 || rect.height() <= 0) continue;
-        found = &o;
-        return false;
-      }
-    return true;
+    if (!ShownWith(o, typeNames, rect)) return true;
+    found = &o;
+    return false;
   });
   return found;
+}
+
+// What a held finger works: the element it holds while that still qualifies, else the first
+// one shown. The scene is walked only when the finger has nothing to hold.
+SceneObject* HeldOrFirstShownWith(World& w, const HeldFinger& f, std::initializer_list<const char*> typeNames,
+                                  Rect& rect) {
+  if (SceneObject* held = f.down ? f.target.Get() : nullptr; held && ShownWith(*held, typeNames, rect)) return held;
+  return FindShownWith(w, typeNames, rect);
 }
 
 // A point in `r` where a press reaches `target` (nothing else lies on top there), trying the
@@ -369,7 +384,7 @@ void SdlInput::Update(World& world, float unscaledDt) {
   // Movement: keys and left sticks hold a finger on the joystick where that deflection lies.
   Vec2 moveVec = CombineSticks(s.KeyStick(), s.PadStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
   Rect stickRect;
-  SceneObject* stick = moveVec == Vec2{} ? nullptr : FindShownWith(world, {"FixedJoystick"}, stickRect);
+  SceneObject* stick = moveVec == Vec2{} ? nullptr : HeldOrFirstShownWith(world, s.move, {"FixedJoystick"}, stickRect);
   if (s.move.down && (!stick || !(s.move.target == ObjectRef(stick)))) {
     Lift(s.move);  // released, or the joystick went away; a new one is pressed next frame
   } else if (stick) {
@@ -389,8 +404,9 @@ void SdlInput::Update(World& world, float unscaledDt) {
   // Looking: the right stick drags a finger over the look field by its deflection.
   Vec2 lookVec = s.PadStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
   Rect fieldRect;
-  SceneObject* field =
-      lookVec == Vec2{} ? nullptr : FindShownWith(world, {"TouchLookField", "FixedTouchField"}, fieldRect);
+  SceneObject* field = lookVec == Vec2{}
+                           ? nullptr
+                           : HeldOrFirstShownWith(world, s.look, {"TouchLookField", "FixedTouchField"}, fieldRect);
   bool tooFar = s.look.down && (s.look.position - s.look.pressPosition).Length() > kLookFingerReach;
   if (s.look.down && (!field || !(s.look.target == ObjectRef(field)) || tooFar)) {
     Lift(s.look);

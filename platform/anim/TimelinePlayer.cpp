@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "platform/core/Log.h"
@@ -41,6 +42,20 @@ ObjectRef TimelinePlayer::Bound(const TimelineTrack& track) const {
   size_t n = std::min(bindingTracks.size(), bindingObjects.size());
   for (size_t i = 0; i < n; ++i)
     if (bindingTracks[i] == track.name) return bindingObjects[i];  // may be a destroyed object
+  // Unbound: the descendant at the track's path, found once rather than on every evaluation.
+  const TimelineAsset* tl = timeline_.get();
+  const TimelineTrack* first = tl ? tl->tracks.data() : nullptr;
+  const TimelineTrack* last = tl ? first + tl->tracks.size() : nullptr;
+  std::less<const TimelineTrack*> before;
+  if (!tl || before(&track, first) || !before(&track, last)) return Find(track);  // not a track of timeline_
+  if (found_.size() != tl->tracks.size()) found_.assign(tl->tracks.size(), {});
+  // Looked up again only while nothing lives there: an object made later, or a replacement.
+  ObjectRef& found = found_[size_t(&track - first)];
+  if (!found.Get()) found = Find(track);
+  return found;
+}
+
+ObjectRef TimelinePlayer::Find(const TimelineTrack& track) const {
   if (Transform* t = transform().Find(track.name)) return t->object().ref();
   if (warned_.insert(track.name).second)
     Log::Warning("TimelinePlayer on %s: track \"%s\" of \"%s\" is bound to nothing", object().name().c_str(),
@@ -62,6 +77,7 @@ bool TimelinePlayer::Start(bool fromZero) {
     return false;
   }
   timeline_ = tl;
+  found_.clear();
   timelinePath_ = asset.path();
   if (fromZero) time_ = 0;
   time_ = std::clamp(time_, 0.0, tl->duration);
@@ -128,6 +144,7 @@ void TimelinePlayer::Finish(bool callStopped) {
   state_ = TimelineState::Stopped;
   time_ = 0;
   timeline_.reset();
+  found_.clear();
   timelinePath_.clear();
   shownBefore_.clear();
   if (callStopped) stopped.Invoke();
@@ -141,8 +158,10 @@ void TimelinePlayer::time(double seconds) {
   } else if (auto tl = asset.Shared()) {
     // Stopped: show the state at that time without starting.
     timeline_ = tl;
+    found_.clear();
     ApplyAt(time_);
     timeline_.reset();
+    found_.clear();
   }
 }
 

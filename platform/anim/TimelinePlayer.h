@@ -73,6 +73,7 @@ class TimelinePlayer : public Component, public LateAnimated, public Playable {
   void FireEvents(double from, double to, bool inclusive);
   void Finish(bool callStopped);
   ObjectRef Bound(const TimelineTrack& track) const;
+  ObjectRef Find(const TimelineTrack& track) const;  // the descendant at the track's path, or none
   bool StillRunning(const std::shared_ptr<const TimelineAsset>& which) const;
 
   std::shared_ptr<const TimelineAsset> timeline_;  // what is playing or paused
@@ -81,6 +82,9 @@ class TimelinePlayer : public Component, public LateAnimated, public Playable {
   TimelineState state_ = TimelineState::Stopped;
   uint64_t startFrame_ = UINT64_MAX;
   std::vector<std::pair<ObjectRef, bool>> shownBefore_;  // activation objects at the start
+  // The object each track of `timeline_` with no binding found below the player: it stays the
+  // track's object while it exists. Cleared whenever `timeline_` changes.
+  mutable std::vector<ObjectRef> found_;
   mutable std::set<std::string> warned_;
 };
 

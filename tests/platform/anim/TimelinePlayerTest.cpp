@@ -128,6 +128,21 @@ TEST_F(TimelinePlayerTest, AnUnboundTrackWarnsOnceAndTheRestPlays) {
   EXPECT_FLOAT_EQ(lift->transform().localPosition().y, 4);
 }
 
+// An unbound track keeps the object it found below the player, and finds the one put in its
+// place when that object is destroyed mid-play.
+TEST_F(TimelinePlayerTest, AnUnboundTrackFindsAReplacedObject) {
+  player->Play(Asset<TimelineAsset>("test/cutscene.timeline.json"));
+  Run(0.5);
+  EXPECT_FLOAT_EQ(lift->transform().localPosition().y, 1);
+  world.Destroy(*lift);
+  Run(0.1);
+  lift = &world.CreateObject("Lift", &player->transform());
+  Run(0.4);
+  ASSERT_TRUE(player->IsPlaying());
+  EXPECT_FLOAT_EQ(lift->transform().localPosition().y, 2 * float(player->time()));  // the clip rises 2 per second
+  EXPECT_GT(lift->transform().localPosition().y, 1.5f);
+}
+
 // Timeline files come through the registered loader from the content folder, and scene callbacks
 // reach the player's operations by name.
 TEST_F(TimelinePlayerTest, LoadsFromContentAndPlaysByName) {
