@@ -1,5 +1,5 @@
 // Registers the ambient effect components (flickering lamps, drifting and one-flash particles,
-// the particle switch, rolling wheels, sliding objects) with the registry.
+// a particle switch, rolling wheels, sliding objects) with the registry.
 #pragma once
 
 void RegisterEffectsModule();

@@ -13,7 +13,7 @@ void ParitcleMoving::OnEnable() {
   if (Camera* cam = Camera::Main(world())) {
     target = cam->transform().forward();
   } else {
-    // Without a camera the particles stay put, and still go after their time.
+    // Without a camera its particles stay put, and still go after their time.
     target = {};
     Log::Error("ParitcleMoving on \"%s\": there is no main camera to drift away from", object().Path().c_str());
   }

@@ -56,7 +56,7 @@ class NavMesh {
   /// `areaMask`. Returns hit.hit.
   static bool SamplePosition(const Vec3& sourcePosition, float maxDistance, uint32_t areaMask, NavHit& hit);
   /// A path over the mesh from `from` to `to` (each mapped to the mesh nearby). A target that
-  /// cannot be reached gives the partial path to the closest reachable point. False (and an
+  /// cannot be reached gives a partial path to the closest reachable point. False (and an
   /// invalid, empty path) when either end is off the mesh.
   static bool CalculatePath(const Vec3& from, const Vec3& to, uint32_t areaMask, NavMeshPath& path);
 };

@@ -44,7 +44,7 @@ void ThirdPersonCharacter::Move(Vec3 velocity, bool crouch, bool jump) {
   float speed = v.Length();
   forward_ = 0;
   if (speed > 1e-4f && fullStrideSpeed > 0) {
-    // Only the part of the stride along the facing counts: a body facing away turns first.
+    // Only the stride along the facing counts: a body facing away turns first.
     Vec3 facing = Flat(transform().forward());
     float along = facing.Length() > 1e-4f ? std::max(0.f, Dot(facing * (1 / facing.Length()), v * (1 / speed))) : 1.f;
     forward_ = Clamp01(speed / fullStrideSpeed) * along;

@@ -123,7 +123,7 @@ void TweenAnimation::LateAnimate(float dt, float unscaledDt) {
   if (delayLeft_ > 0) {
     delayLeft_ -= step;
     if (delayLeft_ > 0) return;
-    step = -delayLeft_;  // the part of the frame after the delay ended
+    step = -delayLeft_;  // what is left of the frame after the delay ended
     delayLeft_ = 0;
   }
   bool complete = false;

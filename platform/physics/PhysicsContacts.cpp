@@ -36,7 +36,7 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kBodyObject) {
     auto* b = static_cast<BodySlot*>(o->getUserPointer());
     if (b->children.empty()) return nullptr;
-    // Bullet leaves the part and index of a convex shape unset: only a compound names a child.
+    // Bullet leaves a convex shape's part and index unset: only a compound names a child.
     if (b->direct) return b->children[0];
     if (childIndex >= 0 && childIndex < int(b->children.size())) return b->children[size_t(childIndex)];
     return b->children[0];

@@ -132,7 +132,7 @@ bool ParseCallArg(World& world, const std::string& text, bool quoted, const std:
   for (const OperationInfo* op : ops)
     if (op->arg && (op->arg->kind == FieldKind::Object || op->arg->kind == FieldKind::Component)) wantsObject = true;
   if (!wantsObject) return out = Value(text), true;
-  SceneObject* obj = ResolveObjectSpec(world, text, &error);
+  SceneObject* obj = ResolveObjectQuery(world, text, &error);
   if (!obj) return false;
   out = Value(ObjectRef(obj));
   return true;
@@ -183,7 +183,7 @@ bool Fail(std::string& expected, std::string& found, std::string e, std::string 
 
 SceneObject* ResolveOrFail(ScriptContext& ctx, const std::string& query, std::string& expected, std::string& found) {
   std::string err;
-  SceneObject* o = ResolveObjectSpec(ctx.world(), query, &err);
+  SceneObject* o = ResolveObjectQuery(ctx.world(), query, &err);
   if (!o) Fail(expected, found, "object " + Quote(query), err);
   return o;
 }
@@ -476,7 +476,7 @@ void RegisterExpectVerbs() {
           });
   AddVerb("expect gone", "expect gone OBJECT", 1, 1,
           [](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
-            SceneObject* o = ResolveObjectSpec(ctx.world(), a[0]);
+            SceneObject* o = ResolveObjectQuery(ctx.world(), a[0]);
             if (!o) return true;  // destroyed (or never there): nothing answers to it
             return Fail(e, f, a[0] + " gone", o->activeInHierarchy() ? "it is there, shown" : "it is there, hidden");
           });

@@ -33,7 +33,7 @@ SceneObject* ObjectOf(const Value& v) {
 }
 
 // "@Type", "@Type#N", "@Type.field", "@Type#N.field[i]".
-SceneObject* ResolveComponentSpec(World& world, std::string_view query, std::string* error) {
+SceneObject* ResolveComponentQuery(World& world, std::string_view query, std::string* error) {
   std::string_view typeName = query;
   std::string_view field;
   size_t dot = query.find('.');
@@ -147,12 +147,12 @@ std::vector<const ScriptVerb*> ScriptVerbs::All() {
   return out;
 }
 
-SceneObject* ResolveObjectSpec(World& world, std::string_view query, std::string* error) {
+SceneObject* ResolveObjectQuery(World& world, std::string_view query, std::string* error) {
   if (query.empty()) {
     SetError(error, "empty object name");
     return nullptr;
   }
-  if (query[0] == '@') return ResolveComponentSpec(world, query.substr(1), error);
+  if (query[0] == '@') return ResolveComponentQuery(world, query.substr(1), error);
   if (query.find('/') != std::string_view::npos) return ResolvePath(world, query, error);
   if (SceneObject* o = world.FindObject(query)) return o;
   SetError(error, "no object named \"" + std::string(query) + "\"");

@@ -48,6 +48,6 @@ class ScriptVerbs {
 /// Resolves an OBJECT argument: a name, a path "A/B/C" from a root, "@Component",
 /// "@Component#N", "@Component.field" or "@Component.field[i]". Depth-first scene order, shown
 /// or hidden. nullptr with `error` set when nothing matches.
-SceneObject* ResolveObjectSpec(World& world, std::string_view query, std::string* error = nullptr);
+SceneObject* ResolveObjectQuery(World& world, std::string_view query, std::string* error = nullptr);
 
 }  // namespace vesper

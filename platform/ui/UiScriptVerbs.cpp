@@ -60,7 +60,7 @@ SceneObject* FindShownWith(World& w, std::initializer_list<const char*> typeName
 
 SceneObject* Resolve(ScriptContext& ctx, const std::string& query, std::string& expected, std::string& found) {
   std::string err;
-  SceneObject* o = ResolveObjectSpec(ctx.world(), query, &err);
+  SceneObject* o = ResolveObjectQuery(ctx.world(), query, &err);
   if (!o) {
     expected = "an object " + query;
     found = err.empty() ? "none" : err;

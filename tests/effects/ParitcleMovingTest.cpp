@@ -36,7 +36,7 @@ TEST_F(ParitcleMovingTest, DriftKeepsTheFacingAtShowingAlongTheObjectsOwnAxes) {
   struct Case {
     const char* what;
     Vec3 camera;     // camera Euler angles when shown
-    Vec3 object;     // the particle object's Euler angles
+    Vec3 object;     // Euler angles of the emitting object
     Vec3 perSecond;  // expected world motion at speed 2
   };
   const Case cases[] = {

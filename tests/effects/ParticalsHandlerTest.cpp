@@ -1,4 +1,4 @@
-// The particle switch, reached the way scenes reach it: a bound call carrying a bool.
+// A particle switch, reached the way scenes reach it: a bound call carrying a bool.
 #include "effects/ParticalsHandler.h"
 #include "platform/core/CallbackList.h"
 #include "platform/render/ParticleSystem.h"

@@ -127,7 +127,7 @@ TEST_F(NavAgentTest, UnreachableDestinationsGivePartialPathsOrFail) {
   EXPECT_NEAR(agent.transform().position().x, 5 - 0.4f, 0.2f);  // the edge nearest the island
   EXPECT_FALSE(Reached(agent));                                 // partial never counts as arrived
 
-  // Nowhere near the mesh: refused, and the partial path stays.
+  // Nowhere near the mesh: refused, and its partial path stays.
   EXPECT_FALSE(agent.SetDestination({0, 0, 50}));
   EXPECT_FALSE(agent.SetDestination({std::numeric_limits<float>::infinity(), 0, 0}));
   EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathPartial);

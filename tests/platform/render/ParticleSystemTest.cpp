@@ -27,7 +27,7 @@ TEST(ParticleSystem, EmitsAtItsRateAndParticlesDieAtTheirLifetime) {
   for (int i = 0; i < 6; ++i) w.Step(1.0f / 60);
   EXPECT_EQ(ps.particleCount(), 3);  // 0.1 s at 30 per second
   for (int i = 0; i < 54; ++i) w.Step(1.0f / 60);
-  // After 1 s only the particles of the last 0.5 s are alive: 15, give or take a frame.
+  // After 1 s only particles of the last 0.5 s are alive: 15, give or take a frame.
   EXPECT_NEAR(ps.particleCount(), 15, 1);
   for (const Particle& p : ps.particles()) {
     EXPECT_LT(p.age, 0.5f);

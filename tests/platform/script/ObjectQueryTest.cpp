@@ -7,7 +7,7 @@ using namespace vesper;
 using scripttest::LoudProbe;
 using scripttest::Probe;
 
-TEST(ObjectSpecTest, ResolvesEveryFormInDepthFirstOrderShownOrHidden) {
+TEST(ObjectQueryTest, ResolvesEveryFormInDepthFirstOrderShownOrHidden) {
   scripttest::RegisterTestTypes();
   World w;
   // Two roots named "Room": the path form must search past the first one.
@@ -45,11 +45,11 @@ TEST(ObjectSpecTest, ResolvesEveryFormInDepthFirstOrderShownOrHidden) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(ResolveObjectSpec(w, c.query, &error), c.want) << c.query << ": " << error;
+    EXPECT_EQ(ResolveObjectQuery(w, c.query, &error), c.want) << c.query << ": " << error;
   }
 }
 
-TEST(ObjectSpecTest, MissesExplainThemselves) {
+TEST(ObjectQueryTest, MissesExplainThemselves) {
   scripttest::RegisterTestTypes();
   World w;
   SceneObject& a = w.CreateObject("A");
@@ -76,7 +76,7 @@ TEST(ObjectSpecTest, MissesExplainThemselves) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(ResolveObjectSpec(w, c.query, &error), nullptr) << c.query;
+    EXPECT_EQ(ResolveObjectQuery(w, c.query, &error), nullptr) << c.query;
     EXPECT_EQ(error, c.error) << c.query;
   }
 }
