@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptRunner.h"
 
 namespace vesper::app {
 

@@ -22,6 +22,7 @@
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/script/ScriptVerbs.h"
 #include "platform/ui/UiSystem.h"
 

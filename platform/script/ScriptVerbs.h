@@ -35,6 +35,9 @@ struct ScriptVerb {
   std::function<bool(ScriptContext& ctx, const std::vector<std::string>& args, std::string& expected,
                      std::string& found)>
       run;
+  /// Optional parse-time check of the arguments: a non-empty result is why the line is refused
+  /// ("value \"x\" is not an integer"), so a typo stops the run before it starts.
+  std::function<std::string(const std::vector<std::string>& args)> check = {};
 };
 
 class ScriptVerbs {

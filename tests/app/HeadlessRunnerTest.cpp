@@ -4,6 +4,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
 #include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptRunner.h"
 
 using namespace vesper;
 

@@ -11,6 +11,7 @@
 #include "platform/core/TextSource.h"
 #include "platform/core/World.h"
 #include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptRunner.h"
 
 namespace scripttest {
 

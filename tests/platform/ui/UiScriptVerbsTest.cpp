@@ -5,6 +5,7 @@
 #include "platform/packages/FixedJoystick.h"
 #include "platform/packages/TouchLookField.h"
 #include "platform/script/PlaytestScript.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/script/ScriptVerbs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiScriptVerbs.h"
