@@ -234,12 +234,27 @@ int RunPrefs(int argc, char** argv) {
                    std::filesystem::is_directory(file, ec) ? "it is a folder" : std::strerror(errno));
       return 1;
     }
-    store.Open(dir);
-    if (!std::filesystem::exists(file, ec)) {
-      // Found damaged and moved aside by the store: say what it did.
-      for (const std::string& e : storeErrors()) std::fprintf(stderr, "vesper prefs: %s\n", e.c_str());
-      return 1;
+    // A damaged file is left exactly as it is: opening it would set it aside and start a new one.
+    if (std::filesystem::file_size(file, ec) > 0) {
+      char head[16] = {};
+      std::FILE* f = std::fopen(file.c_str(), "rb");
+      size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+      if (f) std::fclose(f);
+      if (got != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0) {
+        std::fprintf(stderr, "vesper prefs: %s is not a settings store (damaged?); left as it is\n", file.c_str());
+        return 1;
+      }
     }
+    store.Open(dir);
+    // The store found it damaged after all and set it aside: say what it did. (A store it can
+    // only read is fine for reading; that it cannot be written is no news here.)
+    bool setAside = false;
+    for (const std::string& e : storeErrors())
+      if (e.find("corrupt") != std::string::npos) {
+        std::fprintf(stderr, "vesper prefs: %s\n", e.c_str());
+        setAside = true;
+      }
+    if (setAside) return 1;
     if (verb == "list") {
       for (const auto& e : store.List())
         std::printf("%s\t%s\t%s\n", e.key.c_str(), SettingsStore::TypeName(e.type), e.value.c_str());

@@ -290,6 +290,14 @@ TEST_F(CliTest, FirstAttemptsGetAnAnswerThatSaysWhatToDo) {
   Result folder = Run("prefs list --save-dir '" + (dir / "odd").string() + "'");
   EXPECT_EQ(folder.code, 1);
   EXPECT_NE(folder.err.find("cannot read the settings store"), std::string::npos) << folder.err;
+  // Nor is a damaged one: reading it leaves it exactly as it was.
+  fs::create_directories(dir / "damaged");
+  std::ofstream(dir / "damaged" / "settings.db") << "not a database at all";
+  Result damaged = Run("prefs list --save-dir '" + (dir / "damaged").string() + "'");
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_NE(damaged.err.find("is not a settings store"), std::string::npos) << damaged.err;
+  EXPECT_EQ(ReadFile(dir / "damaged" / "settings.db"), "not a database at all");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "damaged"), fs::directory_iterator{}), 1);
 }
 
 TEST_F(CliTest, AnEndlessHeadlessRunSaysSoAndSumsUpWhenInterrupted) {
