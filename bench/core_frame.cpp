@@ -3,6 +3,9 @@
 // 10,000 waiting routines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/core/World.h"
 
 using namespace vesper;
@@ -17,6 +20,33 @@ class Ticker : public Component {
   int ticks = 0;
   void OnFrame() override { ++ticks; }
 };
+
+// A component without any per-frame work, as most of a scene's are.
+class Still : public Component {
+ public:
+  int value = 0;
+};
+
+// `total` components of which `ticking` override the per-frame hook, spread evenly.
+void BuildMixed(World& world, int total, int ticking) {
+  world.BeginBuild();
+  int every = total / ticking;
+  for (int i = 0; i < total; ++i) {
+    SceneObject& o = world.CreateObject("c");
+    if (i % every == 0)
+      o.AddComponent<Ticker>();
+    else
+      o.AddComponent<Still>();
+  }
+  world.EndBuild();
+  world.Step(kDt);  // first-frame hooks out of the way
+}
+
+double SecondsPerStep(World& world, int steps) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < steps; ++i) world.Step(kDt);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
+}
 
 // One owner for every routine, so the frame's cost is the routines' and not per-frame hooks.
 class Sleeper : public Component {
@@ -41,6 +71,28 @@ void BM_PerFrameHooks(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PerFrameHooks)->Unit(benchmark::kMicrosecond);
+
+// 10,000 components, 1,000 of them with a per-frame hook: the frame should cost what the 1,000
+// cost. ns_per_overriding is the whole frame over the 1,000 (goal 20 ns); ns_per_other is what
+// the 9,000 others add, against a world holding the 1,000 alone (goal 2 ns).
+void ComponentDispatch(benchmark::State& state) {
+  constexpr int kTicking = 1000;
+  Registry::Instance().Register<Ticker>("BenchTicker");
+  Registry::Instance().Register<Still>("BenchStill");
+  double alone = 0;
+  {
+    World base;
+    BuildMixed(base, kTicking, kTicking);
+    alone = SecondsPerStep(base, 20000);
+  }
+  World world;
+  BuildMixed(world, kCount, kTicking);
+  for (auto _ : state) world.Step(kDt);
+  double mixed = SecondsPerStep(world, 20000);
+  state.counters["ns_per_overriding"] = mixed * 1e9 / kTicking;
+  state.counters["ns_per_other"] = std::max(0.0, mixed - alone) * 1e9 / (kCount - kTicking);
+}
+BENCHMARK(ComponentDispatch)->Unit(benchmark::kMicrosecond);
 
 void BM_WaitingRoutines(benchmark::State& state) {
   Registry::Instance().Register<Sleeper>("BenchSleeper");
