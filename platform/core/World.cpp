@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -44,10 +45,7 @@ World::World(uint64_t seed) : random_(seed) {
 
 World::~World() {
   // Destroy every object (hooks included) while systems still exist, then the systems.
-  for (auto& r : routines_)
-    if (r.handle && !r.running) r.handle.destroy();
-  routines_.clear();
-  invokes_.clear();
+  scheduler_.Clear();
   std::vector<ObjectId> roots = roots_;
   for (ObjectId id : roots) DestroyNow(id);
   systemOrder_.clear();
@@ -58,6 +56,7 @@ World::~World() {
 
 World* World::Current() { return g_current; }
 World* World::FromIndex(uint16_t index) { return Worlds()[index]; }
+World* World::SwapCurrent(World* w) { return std::exchange(g_current, w); }
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -629,8 +628,8 @@ void World::Step(float dt) {
   ForEachSystem([](EngineSystem& s) { s.OnLateFrame(); });
 
   // 5. and 6.
-  RunRoutines();
-  RunInvokes();
+  scheduler_.RunRoutines();
+  scheduler_.RunInvokes();
 
   // 7.
   RunDestruction();
@@ -646,46 +645,7 @@ void World::Step(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Routines
-
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
-  kind = WaitKind::Seconds;
-  World* world = World::Current();
-  wakeAt = (world ? world->time().time : 0) + double(w.seconds);
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
-  kind = WaitKind::RealSeconds;
-  World* world = World::Current();
-  wakeAt = (world ? world->time().realtimeSinceStartup : 0) + double(w.seconds);
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-  kind = WaitKind::NextFrame;
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-  kind = WaitKind::Until;
-  until = std::move(w.condition);
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
-  kind = WaitKind::Operation;
-  operation = std::move(op);
-  return {};
-}
-std::suspend_always Routine::promise_type::await_transform(Routine&& c) {
-  kind = WaitKind::Child;
-  child = c.Release();
-  return {};
-}
-
-// The owner's hide epoch moves on whenever its object is hidden and when the component is
-// destroyed (and never goes back, even when the slot is reused), and routines only start on shown
-// owners, so an unchanged epoch alone says the owner is alive and shown.
-bool World::RoutineOwnerValid(ComponentId owner, uint32_t epoch) const {
-  return owner.index < components_.size() && components_[owner.index].hideEpoch == epoch;
-}
+// Routines and delayed calls: the world checks the owner is shown, the scheduler keeps them.
 
 RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
   if (!routine.Valid()) return {};
@@ -695,153 +655,14 @@ RoutineId World::StartRoutine(Component& owner, std::string name, Routine routin
                  o ? o->name_.c_str() : "?");
     return {};
   }
-  RoutineSlot slot;
-  slot.handle = routine.Release();
-  slot.owner = owner.id_;
-  slot.epoch = components_[owner.id_.index].hideEpoch;
-  slot.name = std::move(name);
-  slot.id = nextRoutineId_++;
-  routines_.push_back(std::move(slot));
-  RoutineId id{routines_.back().id};
-  ResumeRoutine(routines_.size() - 1);
-  return id;
+  return scheduler_.Start(owner.id_, components_[owner.id_.index].hideEpoch, std::move(name), std::move(routine));
 }
 
-// Runs one routine until it waits again. Nested routines start here and the parent waits.
-void World::ResumeRoutine(size_t index) {
-  Routine::Handle h = routines_[index].handle;
-  uint64_t id = routines_[index].id;
-  routines_[index].running = true;
-  // Waits read the clock of the current world; a routine started on this world while another
-  // one is current must still wait in this world's time.
-  World* previous = g_current;
-  g_current = this;
-  h.resume();
-  g_current = previous;
-  // The vector may have grown (routines started from inside): find the slot again.
-  size_t i = index;
-  if (i >= routines_.size() || routines_[i].id != id)
-    for (i = 0; i < routines_.size() && routines_[i].id != id; ++i) {
-    }
-  RoutineSlot& slot = routines_[i];
-  slot.running = false;
-  slot.yieldFrame = time_.frameCount;
-  auto& p = h.promise();
-  // Copied next to the slot so the per-frame scan does not touch every coroutine frame.
-  slot.kind = p.kind;
-  slot.wakeAt = p.wakeAt;
-  if (p.error) {
-    try {
-      std::rethrow_exception(p.error);
-    } catch (const std::exception& e) {
-      Log::Error("routine \"%s\" ended by an error: %s", slot.name.c_str(), e.what());
-    } catch (...) {
-      Log::Error("routine \"%s\" ended by an error", slot.name.c_str());
-    }
-    slot.dead = true;
-    return;
-  }
-  if (h.done()) {
-    slot.dead = true;
-    return;
-  }
-  if (slot.dead) return;  // stopped from inside itself
-  if (p.kind == Routine::WaitKind::Child && p.child) {
-    // The child runs as its own routine of the same owner; the parent waits until it is gone.
-    RoutineSlot child;
-    child.handle = p.child;
-    child.owner = slot.owner;
-    child.epoch = slot.epoch;
-    child.name = slot.name;
-    child.parent = slot.id;
-    child.id = nextRoutineId_++;
-    uint64_t childId = child.id;
-    p.child = {};
-    p.wakeAt = double(childId);  // the parent remembers whom it waits for
-    slot.wakeAt = p.wakeAt;
-    routines_.push_back(std::move(child));
-    ResumeRoutine(routines_.size() - 1);
-  }
-}
-
-void World::RunRoutines() {
-  auto due = [&](const RoutineSlot& r, bool nextFramePass) {
-    if (r.dead || r.running || r.yieldFrame >= time_.frameCount) return false;
-    switch (r.kind) {
-      case Routine::WaitKind::Seconds: return !nextFramePass && time_.time + 1e-9 >= r.wakeAt;
-      case Routine::WaitKind::RealSeconds: return !nextFramePass && time_.realtimeSinceStartup + 1e-9 >= r.wakeAt;
-      case Routine::WaitKind::Until: {
-        if (nextFramePass) return false;
-        auto& p = r.handle.promise();
-        return p.until && p.until();
-      }
-      case Routine::WaitKind::Operation: {
-        if (nextFramePass) return false;
-        auto& p = r.handle.promise();
-        return !p.operation || p.operation->isDone;
-      }
-      case Routine::WaitKind::Child: {
-        if (nextFramePass) return false;
-        auto childId = uint64_t(r.wakeAt);
-        for (const RoutineSlot& o : routines_)
-          if (o.id == childId && !o.dead) return false;
-        return true;
-      }
-      case Routine::WaitKind::NextFrame: return nextFramePass;
-      case Routine::WaitKind::None: return nextFramePass;
-    }
-    return false;
-  };
-  for (int pass = 0; pass < 2; ++pass) {
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-      RoutineSlot& r = routines_[i];
-      if (r.dead) continue;
-      if (!RoutineOwnerValid(r.owner, r.epoch)) {
-        r.dead = true;
-        continue;
-      }
-      if (due(r, pass == 1)) ResumeRoutine(i);
-    }
-  }
-  // Sweep: finished, stopped and orphaned routines give their frames back.
-  size_t w = 0;
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    RoutineSlot& r = routines_[i];
-    if (!r.dead && !RoutineOwnerValid(r.owner, r.epoch)) r.dead = true;
-    if (r.dead && !r.running) {
-      if (r.handle) r.handle.destroy();
-      continue;
-    }
-    if (w != i) routines_[w] = std::move(r);
-    ++w;
-  }
-  routines_.resize(w);
-}
-
-void World::StopRoutines(const Component& owner, std::string_view name) {
-  for (RoutineSlot& r : routines_)
-    if (r.owner == owner.id_ && (name.empty() || r.name == name)) r.dead = true;
-}
-
-void World::StopRoutine(RoutineId id) {
-  // The routines it is waiting on go with it; children always come after their parent.
-  std::vector<uint64_t> stopped{id.value};
-  for (RoutineSlot& r : routines_)
-    if (r.id == id.value || (r.parent && std::find(stopped.begin(), stopped.end(), r.parent) != stopped.end())) {
-      r.dead = true;
-      stopped.push_back(r.id);
-    }
-}
-
+void World::StopRoutines(const Component& owner, std::string_view name) { scheduler_.Stop(owner.id_, name); }
+void World::StopRoutine(RoutineId id) { scheduler_.Stop(id); }
 bool World::IsRoutineRunning(const Component& owner, std::string_view name) const {
-  for (const RoutineSlot& r : routines_)
-    if (!r.dead && r.owner == owner.id_ && r.name == name && RoutineOwnerValid(r.owner, r.epoch)) return true;
-  return false;
+  return scheduler_.IsRunning(owner.id_, name);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Delayed calls
 
 void World::Invoke(Component& owner, std::string operation, float delay, float repeat) {
   // Delayed calls end when their owner is hidden, so one asked for while hidden would be gone
@@ -852,49 +673,15 @@ void World::Invoke(Component& owner, std::string operation, float delay, float r
                  o ? o->name_.c_str() : "?");
     return;
   }
-  InvokeSlot s;
-  s.owner = owner.id_;
-  s.epoch = components_[owner.id_.index].hideEpoch;
-  s.operation = std::move(operation);
-  s.due = time_.time + double(std::max(0.0f, delay));
-  s.repeat = repeat;
-  s.scheduledFrame = time_.frameCount;
-  invokes_.push_back(std::move(s));
+  scheduler_.Invoke(owner.id_, components_[owner.id_.index].hideEpoch, std::move(operation),
+                    time_.time + double(std::max(0.0f, delay)), repeat);
 }
 
 void World::CancelInvoke(const Component& owner, std::string_view operation) {
-  for (InvokeSlot& s : invokes_)
-    if (s.owner == owner.id_ && (operation.empty() || s.operation == operation)) s.dead = true;
+  scheduler_.CancelInvoke(owner.id_, operation);
 }
-
 bool World::IsInvoking(const Component& owner, std::string_view operation) const {
-  for (const InvokeSlot& s : invokes_)
-    if (!s.dead && s.owner == owner.id_ && s.operation == operation && RoutineOwnerValid(s.owner, s.epoch)) return true;
-  return false;
-}
-
-void World::RunInvokes() {
-  size_t n = invokes_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (invokes_[i].dead) continue;
-    if (!RoutineOwnerValid(invokes_[i].owner, invokes_[i].epoch)) {
-      invokes_[i].dead = true;
-      continue;
-    }
-    if (time_.time + 1e-9 < invokes_[i].due) continue;
-    InvokeSlot s = invokes_[i];
-    if (s.repeat > 0)
-      invokes_[i].due += double(s.repeat);
-    else
-      invokes_[i].dead = true;
-    Component* c = Get(s.owner);
-    std::string err;
-    auto r = Registry::Call(*c, s.operation, Value(), &err);
-    if (r != Registry::CallResult::Ok)
-      Log::Warning("delayed call \"%s\" on %s: %s", s.operation.c_str(), c->typeName().c_str(), err.c_str());
-  }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.dead; }),
-                 invokes_.end());
+  return scheduler_.IsInvoking(owner.id_, operation);
 }
 
 // ---------------------------------------------------------------------------------------------

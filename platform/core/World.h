@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scheduler.h"
 
 namespace vesper {
 
@@ -137,7 +138,7 @@ class World {
   void Invoke(Component& owner, std::string operation, float delay, float repeat);
   void CancelInvoke(const Component& owner, std::string_view operation);  ///< empty: all
   bool IsInvoking(const Component& owner, std::string_view operation) const;
-  size_t routineCount() const { return routines_.size(); }
+  size_t routineCount() const { return scheduler_.routineCount(); }
 
   // --- Used by SceneObject / Transform / Component ---
   void SetActive(SceneObject& obj, bool active);
@@ -162,29 +163,6 @@ class World {
     uint16_t generation = 1;
     uint32_t hideEpoch = 0;  // bumped whenever the component's object is hidden or destroyed
   };
-  struct RoutineSlot {
-    Routine::Handle handle;
-    ComponentId owner;
-    uint32_t epoch = 0;
-    std::string name;
-    uint64_t id = 0;
-    uint64_t parent = 0;  ///< the routine waiting on this one, if any
-    uint64_t yieldFrame = 0;
-    double wakeAt = 0;  ///< copy of the promise's, kept hot for the scan
-    Routine::WaitKind kind = Routine::WaitKind::None;
-    bool dead = false;
-    bool running = false;
-  };
-  struct InvokeSlot {
-    ComponentId owner;
-    uint32_t epoch = 0;
-    std::string operation;
-    double due = 0;
-    float repeat = -1;
-    uint64_t scheduledFrame = 0;
-    bool dead = false;
-  };
-
   struct Attachment {
     ObjectId child, anchor, formerParent;
   };
@@ -197,10 +175,13 @@ class World {
   void DestroyNow(ObjectId id);
   void DestroyComponentNow(ComponentId id);
   void RebuildOrder();
-  bool RoutineOwnerValid(ComponentId owner, uint32_t epoch) const;
-  void ResumeRoutine(size_t index);
-  void RunRoutines();
-  void RunInvokes();
+  friend class Scheduler;
+  /// The component's hide epoch is `epoch` (false for a slot that does not exist).
+  bool HideEpochIs(ComponentId id, uint32_t epoch) const {
+    return id.index < components_.size() && components_[id.index].hideEpoch == epoch;
+  }
+  /// Makes `w` the current world and returns the one that was.
+  static World* SwapCurrent(World* w);
   void RunDestruction();
   void PhysicsStep();
   void SortSystems();
@@ -218,9 +199,7 @@ class World {
   std::vector<ComponentId> order_;
   bool orderDirty_ = true;
 
-  std::vector<RoutineSlot> routines_;
-  uint64_t nextRoutineId_ = 1;
-  std::vector<InvokeSlot> invokes_;
+  Scheduler scheduler_{*this};
 
   std::vector<Attachment> attachments_;
   std::vector<ObjectId> destroyQueue_;
