@@ -108,9 +108,7 @@ bool UiPainter::Init(std::string* error) {
 }
 
 int UiPainter::Draw(const World& world, int w, int h, TextureCache& textures, Font& font) {
-  const UiSystem* uis = world.FindSystem<UiSystem>();
-  if (!uis) return 0;
-  std::vector<UiDrawItem> list = uis->DrawList();
+  std::vector<UiDrawItem> list = world.System<UiSystem>().DrawList();
   if (list.empty()) return 0;
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);

@@ -63,9 +63,7 @@ void Animation::OnEnable() {
   }
 }
 
-void Animation::OnDisable() {
-  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
-}
+void Animation::OnDisable() { world().System<AnimationSystem>().Remove(componentId()); }
 
 void Animation::LateAnimate(float dt, float) {
   if (!playing_ || !current_) return;

@@ -4,6 +4,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(AnimationSystem, SystemOrder::Animation);
+
 void AnimationSystem::Add(ComponentId id, AnimPass pass) {
   for (Entry& e : entries_)
     if (e.id == id) return void(e.pass = pass);

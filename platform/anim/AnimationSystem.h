@@ -29,7 +29,8 @@ class LateAnimated {
 class AnimationSystem : public EngineSystem {
  public:
   explicit AnimationSystem(World& world) : world_(world) {}
-  int Order() const override { return 100; }  // after navigation agents have moved
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   void OnFrameStart() override;
   void OnLateFrame() override;
 

@@ -76,9 +76,7 @@ void Animator::OnCreate() { Ensure(); }
 
 void Animator::OnEnable() { world().System<AnimationSystem>().Add(componentId(), AnimPass::Animators); }
 
-void Animator::OnDisable() {
-  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
-}
+void Animator::OnDisable() { world().System<AnimationSystem>().Remove(componentId()); }
 
 void Animator::LateAnimate(float dt, float unscaledDt) { Update(unscaledTime ? unscaledDt : dt); }
 

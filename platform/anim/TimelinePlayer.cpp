@@ -283,7 +283,7 @@ void TimelinePlayer::OnEnable() {
 }
 
 void TimelinePlayer::OnDisable() {
-  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
+  world().System<AnimationSystem>().Remove(componentId());
   if (state_ != TimelineState::Stopped) Finish(true);
 }
 

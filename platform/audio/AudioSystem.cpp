@@ -6,6 +6,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(AudioSystem, SystemOrder::Audio);
+
 namespace {
 std::atomic<bool> g_paused{false};
 std::atomic<float> g_masterVolume{1.0f};

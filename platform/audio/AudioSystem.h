@@ -28,6 +28,8 @@ class AudioSystem : public EngineSystem {
   };
 
   explicit AudioSystem(World& world);
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
 
   /// The global pause: while set every source holds its position and the mixer is silent.
   /// It belongs to the app, not to a scene, so it lasts across scene loads and worlds.

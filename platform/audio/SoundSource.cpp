@@ -44,10 +44,9 @@ void SoundSource::PlayOneShot(const Asset<SoundClip>& oneShot, float volumeScale
 }
 
 void SoundSource::Stop() {
-  if (AudioSystem* sys = world().FindSystem<AudioSystem>()) {
-    if (voice_) sys->Stop(voice_);
-    for (const OneShot& s : oneShots_) sys->Stop(s.voice);
-  }
+  AudioSystem* sys = System();
+  if (voice_) sys->Stop(voice_);
+  for (const OneShot& s : oneShots_) sys->Stop(s.voice);
   voice_ = 0;
   playing_.reset();
   oneShots_.clear();
@@ -90,8 +89,7 @@ void SoundSource::OnAppBackground(bool background) {
 }
 
 void SoundSource::PushParams() {
-  AudioSystem* sys = world().FindSystem<AudioSystem>();
-  if (!sys) return;
+  AudioSystem* sys = System();
   if (voice_) sys->Update(voice_, Params(1, loop));
   for (const OneShot& s : oneShots_) sys->Update(s.voice, Params(s.volumeScale, false));
 }

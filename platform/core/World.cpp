@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
@@ -41,6 +42,17 @@ World::World(uint64_t seed) : random_(seed) {
   // The stamp follows whichever world is current: a clock bound to this world would outlive it
   // and would stamp another world's lines with this one's time.
   Log::SetClock([] { return g_current ? g_current->time_.time : 0.0; });
+  // Every declared system, once, in SystemOrder (declaration order within one place).
+  const auto& declared = detail::DeclaredSystems();
+  std::vector<size_t> order(declared.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return declared[a].order < declared[b].order; });
+  systems_.resize(declared.size());
+  for (size_t i : order) {
+    systems_[i] = declared[i].make(*this);
+    systemOrder_.push_back(systems_[i].get());
+  }
 }
 
 World::~World() {
@@ -48,6 +60,10 @@ World::~World() {
   scheduler_.Clear();
   std::vector<ObjectId> roots = roots_;
   for (ObjectId id : roots) DestroyNow(id);
+  // Last installed goes first.
+  for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
+    for (auto& s : systems_)
+      if (s.get() == *it) s.reset();
   systemOrder_.clear();
   systems_.clear();
   Worlds()[index_] = nullptr;
@@ -687,29 +703,10 @@ bool World::IsInvoking(const Component& owner, std::string_view operation) const
 // ---------------------------------------------------------------------------------------------
 // Systems
 
-EngineSystem* World::FindSystemByKey(const void* key) const {
-  for (auto& [k, s] : systems_)
-    if (k == key) return s.get();
-  return nullptr;
-}
-
-void World::AddSystem(const void* key, std::unique_ptr<EngineSystem> s) {
-  systems_.emplace_back(key, std::move(s));
-  // A system first used from inside a phase (a timeline event playing the first sound) must not
-  // reorder the list being walked; it joins when the walk is over.
-  if (walkingSystems_ > 0) {
-    systemsAdded_ = true;
-    return;
-  }
-  SortSystems();
-}
-
-void World::SortSystems() {
-  systemsAdded_ = false;
-  systemOrder_.clear();
-  for (auto& [k, sys] : systems_) systemOrder_.push_back(sys.get());
-  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                   [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+void World::NoSuchSystem(size_t index) {
+  // Only a world made before the declarations ran (during static initialisation) lacks one.
+  Log::Error("engine system %zu is not installed in this world; worlds are made after start-up", index);
+  std::abort();
 }
 
 }  // namespace vesper

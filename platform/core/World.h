@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -29,26 +30,6 @@ struct TimeState {
   double fixedTime = 0;          ///< scaled time of the last physics step
   uint64_t frameCount = 0;
   bool inPhysicsStep = false;
-};
-
-/// An engine service that takes part in the frame (physics, animation, input, ...). Systems are
-/// created on first use by World::System<T>() and run in ascending `Order()`.
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual int Order() const { return 0; }
-  /// Before anything else in the frame (input sampling, pointer dispatch).
-  virtual void OnFrameStart() {}
-  /// Each fixed step, after the components' OnPhysicsStep hooks.
-  virtual void OnPhysicsStep(float step) { (void)step; }
-  /// After each fixed step: trigger and collision dispatch.
-  virtual void OnAfterPhysicsStep() {}
-  /// After the per-frame hooks (animation, agents, timelines, particles, tweens).
-  virtual void OnLateFrame() {}
-  /// Last in the frame, after destruction and scene replacement.
-  virtual void OnEndOfFrame() {}
-  /// Every object not surviving scene loads was just destroyed.
-  virtual void OnSceneCleared() {}
 };
 
 class World {
@@ -125,10 +106,9 @@ class World {
   bool held() const { return held_; }
 
   // --- Engine systems ---
+  /// The world's one T, installed when the world was created (see SystemOrder).
   template <class T>
-  T& System();
-  template <class T>
-  T* FindSystem() const;
+  T& System() const;
 
   // --- Used by Component ---
   RoutineId StartRoutine(Component& owner, std::string name, Routine routine);
@@ -184,9 +164,7 @@ class World {
   static World* SwapCurrent(World* w);
   void RunDestruction();
   void PhysicsStep();
-  void SortSystems();
-  EngineSystem* FindSystemByKey(const void* key) const;
-  void AddSystem(const void* key, std::unique_ptr<EngineSystem> s);
+  [[noreturn]] static void NoSuchSystem(size_t index);
 
   uint16_t index_ = 0;
   std::vector<ObjectSlot> objects_;
@@ -211,17 +189,12 @@ class World {
   std::vector<ObjectId> built_;     // top-most objects created during the open build
   std::vector<ObjectId> builtAll_;  // every object created during it
 
-  std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
-  std::vector<EngineSystem*> systemOrder_;
-  int walkingSystems_ = 0;     // phases walking systemOrder_ right now (they may nest)
-  bool systemsAdded_ = false;  // systems created during a walk, sorted in when it ends
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // by declaration index
+  std::vector<EngineSystem*> systemOrder_;              // in SystemOrder
 
-  /// Calls `fn` on every system in order. Systems created meanwhile take part from the next walk.
   template <class Fn>
   void ForEachSystem(Fn&& fn) {
-    ++walkingSystems_;
-    for (size_t i = 0; i < systemOrder_.size(); ++i) fn(*systemOrder_[i]);
-    if (--walkingSystems_ == 0 && systemsAdded_) SortSystems();
+    for (EngineSystem* s : systemOrder_) fn(*s);
   }
 
   TimeState time_;
@@ -248,17 +221,10 @@ std::vector<T*> World::FindComponents() const {
 }
 
 template <class T>
-T& World::System() {
-  if (EngineSystem* s = FindSystemByKey(Registry::KeyOf<T>())) return static_cast<T&>(*s);
-  auto owned = std::make_unique<T>(*this);
-  T& ref = *owned;
-  AddSystem(Registry::KeyOf<T>(), std::move(owned));
-  return ref;
-}
-
-template <class T>
-T* World::FindSystem() const {
-  return static_cast<T*>(FindSystemByKey(Registry::KeyOf<T>()));
+T& World::System() const {
+  size_t i = T::kSystemIndex;
+  if (i >= systems_.size() || !systems_[i]) NoSuchSystem(i);
+  return static_cast<T&>(*systems_[i]);
 }
 
 }  // namespace vesper

@@ -8,6 +8,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(Input, SystemOrder::Input);
+
 namespace {
 constexpr std::string_view kButtonNames[] = {"Fire1", "Fire2", "Fire3", "Jump", "Submit", "Cancel"};
 constexpr KeyCode kButtonKeys[] = {KeyCode::LeftControl, KeyCode::LeftAlt, KeyCode::LeftShift,

@@ -83,11 +83,9 @@ enum class KeyCode {
 class Input : public EngineSystem {
  public:
   explicit Input(World& world);
-  int Order() const override { return -100; }  // before the UI reads pointers
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   void OnFrameStart() override;
-
-  /// The input of World::Current(), created on first use; nullptr without a world.
-  static Input* Instance();
 
   // --- Reading (this frame) ---
   static int touchCount();
@@ -133,6 +131,8 @@ class Input : public EngineSystem {
   static void FeedReset();
 
  private:
+  /// The input of World::Current(); nullptr without a world.
+  static Input* Instance();
   enum class EventKind { TouchDown, TouchMove, TouchUp, MousePos, MouseButton, Text, Key, Button, Reset };
   struct Event {
     EventKind kind;

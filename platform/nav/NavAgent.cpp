@@ -31,7 +31,7 @@ Vec3 NavAgent::Extents() const {
 void NavAgent::OnEnable() { Nav().AddAgent(*this); }
 
 void NavAgent::OnDisable() {
-  if (auto* nav = world().FindSystem<NavigationSystem>()) nav->RemoveAgent(*this);
+  world().System<NavigationSystem>().RemoveAgent(*this);
   velocity_ = desiredVelocity_ = Vec3{};
 }
 

@@ -6,11 +6,7 @@
 
 namespace vesper {
 
-void NavMeshSettings::OnEnable() {
-  if (auto* nav = world().FindSystem<NavigationSystem>()) nav->MarkDirty();
-}
-void NavMeshSettings::OnDisable() {
-  if (auto* nav = world().FindSystem<NavigationSystem>()) nav->MarkDirty();
-}
+void NavMeshSettings::OnEnable() { world().System<NavigationSystem>().MarkDirty(); }
+void NavMeshSettings::OnDisable() { world().System<NavigationSystem>().MarkDirty(); }
 
 }  // namespace vesper

@@ -9,12 +9,8 @@
 
 namespace vesper {
 
-void NavigationStatic::OnEnable() {
-  if (auto* nav = world().FindSystem<NavigationSystem>()) nav->MarkDirty();
-}
-void NavigationStatic::OnDisable() {
-  if (auto* nav = world().FindSystem<NavigationSystem>()) nav->MarkDirty();
-}
+void NavigationStatic::OnEnable() { world().System<NavigationSystem>().MarkDirty(); }
+void NavigationStatic::OnDisable() { world().System<NavigationSystem>().MarkDirty(); }
 
 void NavigationStatic::CollectGeometry(NavGeometry& geometry) const {
   std::vector<Vec3> verts;

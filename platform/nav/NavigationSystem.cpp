@@ -13,6 +13,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(NavigationSystem, SystemOrder::Navigation);
+
 NavigationSystem::NavigationSystem(World& world) : world_(world), mesh_(NavMeshData::FromBytes({})) {}
 NavigationSystem::~NavigationSystem() = default;
 

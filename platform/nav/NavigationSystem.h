@@ -19,9 +19,10 @@ class NavMeshData;
 class NavigationSystem : public EngineSystem {
  public:
   explicit NavigationSystem(World& world);
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   ~NavigationSystem() override;
 
-  int Order() const override { return 50; }
   void OnLateFrame() override;
   void OnSceneCleared() override { MarkDirty(); }
 

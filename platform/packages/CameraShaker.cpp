@@ -48,7 +48,7 @@ void CameraShaker::OnDestroy() {
 void CameraShaker::OnEnable() { world().System<AnimationSystem>().Add(componentId(), AnimPass::Shakes); }
 
 void CameraShaker::OnDisable() {
-  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
+  world().System<AnimationSystem>().Remove(componentId());
   Unapply();  // a hidden shaker leaves the object at rest
   shakes_.clear();
 }

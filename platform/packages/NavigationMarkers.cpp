@@ -39,7 +39,7 @@ void NavigationMarkers::OnFrame() {
   Canvas* c = canvas.Get();
   Camera* cam = ViewCamera();
   if (!c) return;
-  Vec2 screen = UiSystem::ScreenSizeOf(world());
+  Vec2 screen = world().System<UiSystem>().screenSize();
   float scale = c->ScaleFactor();
   if (markers_.size() > targets.size()) {
     for (size_t i = targets.size(); i < markers_.size(); ++i)

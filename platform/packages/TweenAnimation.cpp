@@ -113,9 +113,7 @@ void TweenAnimation::OnEnable() {
   }
 }
 
-void TweenAnimation::OnDisable() {
-  if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(componentId());
-}
+void TweenAnimation::OnDisable() { world().System<AnimationSystem>().Remove(componentId()); }
 
 void TweenAnimation::LateAnimate(float dt, float unscaledDt) {
   if (!playing_) return;

@@ -15,9 +15,7 @@ Collider::~Collider() = default;
 
 void Collider::OnEnable() { world().System<PhysicsWorld>().Add(*this); }
 
-void Collider::OnDisable() {
-  if (PhysicsWorld* pw = world().FindSystem<PhysicsWorld>()) pw->Remove(*this);
-}
+void Collider::OnDisable() { world().System<PhysicsWorld>().Remove(*this); }
 
 RigidBody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())

@@ -10,6 +10,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(PhysicsWorld, SystemOrder::Physics);
+
 using namespace physics_detail;
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {

@@ -59,11 +59,12 @@ struct Collision {
 class PhysicsWorld : public EngineSystem {
  public:
   explicit PhysicsWorld(World& world);
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  int Order() const override { return -100; }
   /// Syncs static and kinematic colliders to their transforms, steps the simulation once by
   /// exactly `step` and writes dynamic bodies back to their transforms.
   void OnPhysicsStep(float step) override;

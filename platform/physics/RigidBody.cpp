@@ -15,18 +15,14 @@ using namespace physics_detail;
 namespace {
 // Settings changed this frame (kinematic, constraints) must hold before a velocity or an
 // impulse is handed to the simulation.
-void Settle(const RigidBody& b) {
-  if (PhysicsWorld* pw = b.world().FindSystem<PhysicsWorld>()) pw->Flush();
-}
+void Settle(const RigidBody& b) { b.world().System<PhysicsWorld>().Flush(); }
 }  // namespace
 
 RigidBody::~RigidBody() = default;
 
 void RigidBody::OnEnable() { world().System<PhysicsWorld>().Add(*this); }
 
-void RigidBody::OnDisable() {
-  if (PhysicsWorld* pw = world().FindSystem<PhysicsWorld>()) pw->Remove(*this);
-}
+void RigidBody::OnDisable() { world().System<PhysicsWorld>().Remove(*this); }
 
 Vec3 RigidBody::velocity() const { return slot_ ? BodyVelocity(*slot_) : velocity_; }
 

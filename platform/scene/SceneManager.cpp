@@ -18,6 +18,8 @@
 
 namespace vesper {
 
+VESPER_ENGINE_SYSTEM(SceneManager, SystemOrder::Scenes);
+
 namespace {
 
 std::string& SceneFolderSetting() {
@@ -56,7 +58,6 @@ struct AsyncJob {
 }  // namespace
 
 struct SceneManager::Impl {
-  std::string current;
   std::optional<std::string> pendingSync;
   std::shared_ptr<AsyncJob> async;
   std::vector<std::shared_ptr<AsyncJob>> retired;  // superseded jobs whose worker may still run
@@ -111,9 +112,7 @@ struct SceneManager::Impl {
   }
 };
 
-SceneManager::SceneManager(World& world) : impl_(std::make_unique<Impl>()), world_(world) {
-  impl_->current = world.sceneName();
-}
+SceneManager::SceneManager(World& world) : impl_(std::make_unique<Impl>()), world_(world) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -142,7 +141,7 @@ bool SceneManager::SceneExists(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(ScenePath(name), ec);
 }
 
-const std::string& SceneManager::currentScene() const { return impl_->current; }
+const std::string& SceneManager::currentScene() const { return world_.sceneName(); }
 
 void SceneManager::LoadScene(const std::string& name) {
   if (!SceneExists(name)) {
@@ -205,13 +204,12 @@ void LogErrors(const std::string& what, const std::vector<std::string>& errors) 
 }  // namespace
 
 // Swaps scenes: everything not marked to survive goes, then the checked plan is built.
-static void Replace(World& world, std::string& current, const std::string& name, const ScenePlan& plan) {
+static void Replace(World& world, const std::string& name, const ScenePlan& plan) {
   world.ClearScene();
   std::vector<std::string> errors;
   BuildScene(plan, world, nullptr, errors);
   for (const auto& e : errors) Log::Error("%s", e.c_str());
   world.SetSceneName(name);
-  current = name;
   Log::Trace("scene loaded %s", name.c_str());
   Log::Info("scene \"%s\" loaded", name.c_str());
 }
@@ -236,7 +234,7 @@ bool SceneManager::LoadNow(const std::string& name, std::string* error) {
       LogErrors("scene \"" + name + "\" not loaded:", l.errors);
     return false;
   }
-  Replace(world_, impl_->current, name, *l.plan);
+  Replace(world_, name, *l.plan);
   return true;
 }
 
@@ -290,7 +288,7 @@ void SceneManager::OnEndOfFrame() {
     if (!l.plan)
       LogErrors("scene \"" + name + "\" not loaded:", l.errors);
     else
-      Replace(world_, s.current, name, *l.plan);
+      Replace(world_, name, *l.plan);
     return;
   }
   if (!s.async) return;
@@ -323,7 +321,7 @@ void SceneManager::OnEndOfFrame() {
   if (!job.op->allowSceneActivation) return;
   std::shared_ptr<AsyncJob> done = std::move(s.async);
   s.async.reset();
-  Replace(world_, s.current, done->name, *done->plan);
+  Replace(world_, done->name, *done->plan);
   done->op->progress = 1;
   done->op->isDone = true;
 }

@@ -16,6 +16,8 @@ namespace vesper {
 class SceneManager : public EngineSystem {
  public:
   explicit SceneManager(World& world);
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   ~SceneManager() override;
 
   /// Folder scenes are looked up in (default: <content root>/scenes).
@@ -48,7 +50,6 @@ class SceneManager : public EngineSystem {
 
   const std::string& currentScene() const;
 
-  int Order() const override { return 1000; }
   void OnEndOfFrame() override;
 
  private:

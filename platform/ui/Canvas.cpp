@@ -8,11 +8,9 @@
 
 namespace vesper {
 
-void Canvas::OnEnable() { world().System<UiSystem>(); }
-
 float Canvas::ScaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
-  Vec2 screen = UiSystem::ScreenSizeOf(world());
+  Vec2 screen = world().System<UiSystem>().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float w = std::log2(screen.x / referenceResolution.x);
   float h = std::log2(screen.y / referenceResolution.y);
@@ -21,7 +19,7 @@ float Canvas::ScaleFactor() const {
 
 RectLayout Canvas::RootLayout() const {
   float s = ScaleFactor();
-  Vec2 screen = UiSystem::ScreenSizeOf(world());
+  Vec2 screen = world().System<UiSystem>().screenSize();
   RectLayout l;
   l.local = {{0, 0}, screen / s};
   l.toScreen.scale = {s, s};

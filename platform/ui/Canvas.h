@@ -22,8 +22,6 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0;
   int sortOrder = 0;
 
-  void OnEnable() override;
-
   /// Pixels per canvas unit for the current screen.
   float ScaleFactor() const;
   /// The canvas rectangle in its own space ((0, 0) to the screen size in canvas units) and its

@@ -10,12 +10,9 @@
 
 namespace vesper {
 
-UiSystem::UiSystem(World& world) : world_(world) { world.System<Input>(); }
+VESPER_ENGINE_SYSTEM(UiSystem, SystemOrder::Ui);
 
-Vec2 UiSystem::ScreenSizeOf(const World& world) {
-  const UiSystem* ui = world.FindSystem<UiSystem>();
-  return ui ? ui->screenSize_ : Vec2{1280, 720};
-}
+UiSystem::UiSystem(World& world) : world_(world) {}
 
 void UiSystem::Walk(const std::function<void(const Visit&)>& fn) const {
   std::vector<Canvas*> roots;

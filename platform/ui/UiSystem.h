@@ -36,15 +36,14 @@ class UiSystem : public EngineSystem {
   static constexpr float kDragThreshold = 10;
 
   explicit UiSystem(World& world);
-  int Order() const override { return -90; }  // after the input service
+  /// Where World::System<T>() finds it (see VESPER_ENGINE_SYSTEM).
+  static const size_t kSystemIndex;
   void OnFrameStart() override;
   void OnSceneCleared() override { pointers_.clear(); }
 
   /// The window sets the drawable size; headless it stays 1280 x 720.
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
-  /// The screen size of that world's UI (1280 x 720 before the UI system exists).
-  static Vec2 ScreenSizeOf(const World& world);
 
   /// The topmost element under `screen` that takes pointer input, or nullptr.
   SceneObject* Raycast(Vec2 screen) const;

@@ -191,45 +191,6 @@ TEST_F(LifecycleTest, AnAttachedChildLeavesItsAnchorBeforeTheAnchorIsHiddenOrDes
 }
 
 namespace {
-// Late-frame calls per system, in the order they happened.
-std::vector<std::string>* g_systemCalls = nullptr;
-
-struct LateSystem : EngineSystem {
-  explicit LateSystem(World&) {}
-  void OnLateFrame() override { g_systemCalls->push_back("late"); }
-};
-struct FirstUseSystem : EngineSystem {
-  explicit FirstUseSystem(World&) {}
-  int Order() const override { return -10; }  // sorts before the system that creates it
-  void OnLateFrame() override { g_systemCalls->push_back("first-use"); }
-};
-// Creates FirstUseSystem on its first late frame, as a hook playing the first sound would.
-struct CreatingSystem : EngineSystem {
-  explicit CreatingSystem(World& w) : world(w) {}
-  int Order() const override { return 5; }
-  void OnLateFrame() override {
-    g_systemCalls->push_back("creating");
-    world.System<FirstUseSystem>();
-  }
-  World& world;
-};
-}  // namespace
-
-TEST(SystemsTest, SystemCreatedDuringAPhaseJoinsFromTheNextWalk) {
-  std::vector<std::string> calls;
-  g_systemCalls = &calls;
-  World world;
-  world.System<LateSystem>();
-  world.System<CreatingSystem>();
-  world.Step(1.f / 60);
-  EXPECT_EQ(calls, (std::vector<std::string>{"late", "creating"}));  // each once, nothing new yet
-  calls.clear();
-  world.Step(1.f / 60);
-  EXPECT_EQ(calls, (std::vector<std::string>{"first-use", "late", "creating"}));
-  g_systemCalls = nullptr;
-}
-
-namespace {
 // Leaves something behind under itself while being destroyed.
 class LeavesAChild : public Component {
  public:
