@@ -1,7 +1,8 @@
 // The persisted key-value settings store: typed int, float and string values by key. Every set
-// is durable at once (SQLite in WAL mode); a missing int reads 0.
+// that reaches the file is durable when it returns (SQLite in WAL mode); a missing int reads 0.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +27,26 @@ class SettingsStore {
 
   /// Opens (creating) the store file in `directory`. A corrupt or unreadable file is moved aside
   /// and reported in one log line, and the store starts empty; a store that cannot be written
-  /// is reported once and the game goes on in memory. Returns false in that last case.
+  /// is reported once, whatever of it can be read is kept, and the game goes on in memory.
+  /// Returns false in that last case. Read-only -wal/-shm companions left by a run that could
+  /// only read the file are replaced by writable copies, with a warning.
   bool Open(const std::string& directory);
   /// Drops any file backing and starts empty in memory (tests, `--fresh-save`).
   void OpenInMemory();
+  /// Makes a last attempt at writing what never reached the file (reported if it still fails),
+  /// then behaves as OpenInMemory.
   void Close();
+  /// Tries now to write the values kept in memory after a failed write; true when none is left.
+  /// Every set tries this too, so it is only needed where no set may come for a while.
+  bool Flush();
+  /// True while a writable connection to the file is open.
   bool persistent() const;
   const std::string& path() const;
+  /// Keys whose latest value is only in memory (a write to the file failed and is retried with
+  /// the next write).
+  size_t unsavedCount() const;
+  /// Checkpoints the background worker has completed since the file was opened.
+  int checkpointCount() const;
 
   int GetInt(const std::string& key, int fallback = 0) const;
   float GetFloat(const std::string& key, float fallback = 0) const;

@@ -2,6 +2,8 @@
 // damaged files and unwritable locations, and that a set is on disk when it returns.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>  // a second connection, standing in for another process that holds the lock
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -48,6 +53,38 @@ class SettingsStoreTest : public ::testing::Test {
       if (name.rfind(prefix, 0) == 0) out.push_back(name);
     }
     std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static int WarningLinesNaming(const std::string& what) {
+    int n = 0;
+    for (const LogLine& l : Log::Lines()) n += l.level == LogLevel::Warning && l.text.find(what) != std::string::npos;
+    return n;
+  }
+
+  // Runs `body` in a child process that file modes apply to (root's ignore them), and returns
+  // what it reported. The test folder is opened up so that the child can reach it.
+  std::string Unprivileged(const std::function<std::string()>& body) {
+    chmod(dir.c_str(), 0755);
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+      Log::Clear();
+      std::string out = body();
+      if (write(fds[1], out.data(), out.size()) != ssize_t(out.size())) _exit(91);
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
     return out;
   }
 
@@ -245,6 +282,148 @@ TEST_F(SettingsStoreTest, UnwritableLocationGoesOnInMemoryWithOneLine) {
   EXPECT_EQ(store.GetString("who"), "nun");
   ASSERT_EQ(ErrorLines(), 1);
   EXPECT_NE(Log::Lines()[0].text.find(dir + "/blocker/vesper"), std::string::npos) << Log::Lines()[0].text;
+}
+
+// A folder the game cannot write, holding an intact store it can read and write: the saved
+// values carry the run, later sets live in memory, and the file keeps what it had.
+TEST_F(SettingsStoreTest, ReadOnlyFolderKeepsTheSavedValuesForTheRun) {
+  const std::string where = dir + "/save";
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(where));
+    store.SetInt("Activity", 7);
+    store.SetString("who", "nun");
+  }
+  chmod((where + "/settings.db").c_str(), 0666);
+  chmod(where.c_str(), 0555);
+  std::string got = Unprivileged([&] {
+    SettingsStore store;
+    std::ostringstream out;
+    out << "open=" << store.Open(where) << " Activity=" << store.GetInt("Activity")
+        << " who=" << store.GetString("who");
+    store.SetInt("Activity", 8);
+    out << " then=" << store.GetInt("Activity") << " errors=" << ErrorLines();
+    return out.str();
+  });
+  EXPECT_EQ(got, "open=0 Activity=7 who=nun then=8 errors=1");
+  chmod(where.c_str(), 0755);
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(where));
+  EXPECT_EQ(store.GetInt("Activity"), 7);
+}
+
+// A run that could only read the store leaves -shm read-only beside it; once the file is
+// writable again, the next run replaces that companion, says so, and writes.
+TEST_F(SettingsStoreTest, StaleReadOnlyCompanionsAreReplacedAndReported) {
+  const std::string where = dir + "/save";
+  const std::string file = where + "/settings.db";
+  fs::create_directories(where);
+  chmod(where.c_str(), 0777);
+  ASSERT_EQ(Unprivileged([&] {
+              SettingsStore store;
+              if (!store.Open(where)) return "not opened";
+              store.SetInt("Activity", 3);
+              return "";
+            }),
+            "");
+  chmod(file.c_str(), 0444);
+  ASSERT_EQ(Unprivileged([&] {
+              SettingsStore store;
+              return store.Open(where) ? "opened writable" : std::to_string(store.GetInt("Activity"));
+            }),
+            "3");
+  struct stat shm {};
+  ASSERT_EQ(stat((file + "-shm").c_str(), &shm), 0) << "the read-only run left no -shm";
+  ASSERT_EQ(shm.st_mode & 0222, 0u) << "the read-only run left -shm writable";
+  chmod(file.c_str(), 0644);
+
+  std::string got = Unprivileged([&] {
+    std::ostringstream out;
+    {
+      SettingsStore store;
+      out << "open=" << store.Open(where);
+      store.SetInt("Activity", 4);
+      out << " unsaved=" << store.unsavedCount() << " warned=" << WarningLinesNaming(file + "-shm")
+          << " errors=" << ErrorLines();
+    }
+    SettingsStore again;
+    again.Open(where);
+    out << " reopened=" << again.GetInt("Activity");
+    return out.str();
+  });
+  EXPECT_EQ(got, "open=1 unsaved=0 warned=1 errors=0 reopened=4");
+}
+
+// Another process holds the write lock past the busy timeout: that write stays in memory, is
+// traced as such, and the next write after the lock is gone takes it to the file too.
+TEST_F(SettingsStoreTest, AWriteThatFailedReachesTheFileWithALaterOne) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(dir));
+  store.SetInt("Activity", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  Log::EnableTrace(true);
+  testing::internal::CaptureStdout();
+  store.SetInt("Activity", 2);  // waits out the busy timeout, then fails
+  store.SetInt("Cash", 50);     // still locked: kept as well, without waiting again
+  const std::string locked = testing::internal::GetCapturedStdout();
+  EXPECT_NE(locked.find("settings kept in memory Activity = 2 (not on disk yet)\n"), std::string::npos) << locked;
+  EXPECT_EQ(locked.find("settings written"), std::string::npos) << locked;
+  EXPECT_EQ(store.GetInt("Activity"), 2);
+  EXPECT_EQ(store.unsavedCount(), 2u);
+  EXPECT_EQ(ErrorLines(), 1);
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  testing::internal::CaptureStdout();
+  store.SetInt("Level", 3);
+  const std::string back = testing::internal::GetCapturedStdout();
+  Log::EnableTrace(false);
+  EXPECT_NE(back.find("settings written Level = 3\n"), std::string::npos) << back;
+  EXPECT_EQ(store.unsavedCount(), 0u);
+  store.SetInt("Activity", 5);  // and the store goes on writing as usual
+  EXPECT_EQ(ErrorLines(), 1);
+
+  SettingsStore reader;
+  ASSERT_TRUE(reader.Open(dir));
+  EXPECT_EQ(reader.GetInt("Activity"), 5);
+  EXPECT_EQ(reader.GetInt("Cash"), 50);
+  EXPECT_EQ(reader.GetInt("Level"), 3);
+}
+
+TEST_F(SettingsStoreTest, FlushWritesWhatWasKeptWithoutAnotherSet) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(dir));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("Activity", 9);
+  EXPECT_FALSE(store.Flush());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.Flush());
+  SettingsStore reader;
+  ASSERT_TRUE(reader.Open(dir));
+  EXPECT_EQ(reader.GetInt("Activity"), 9);
+}
+
+// Checkpoints run on the store's worker: a long burst of sets gets them without any set doing
+// one, and everything is in the file afterwards.
+TEST_F(SettingsStoreTest, CheckpointsHappenOffTheWritingThread) {
+  constexpr int kWrites = 4000;  // several times SQLite's checkpoint threshold of log pages
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(dir));
+    for (int i = 0; i < kWrites; ++i) store.SetInt("k" + std::to_string(i % 100), i);
+    for (int wait = 0; wait < 500 && store.checkpointCount() == 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(store.checkpointCount(), 0);
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(dir));
+  for (int i = kWrites - 100; i < kWrites; ++i) ASSERT_EQ(store.GetInt("k" + std::to_string(i % 100)), i);
 }
 
 TEST_F(SettingsStoreTest, DefaultDirectoryFollowsXdgDataHome) {
