@@ -23,13 +23,107 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 Vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
 // The byte size dtCreateNavMeshData gives a tile with these counts; anything else is not ours.
-size_t ExpectedTileSize(const dtMeshHeader& h) {
-  return size_t(dtAlign4(sizeof(dtMeshHeader))) + size_t(dtAlign4(int(sizeof(float)) * 3 * h.vertCount)) +
-         size_t(dtAlign4(int(sizeof(dtPoly)) * h.polyCount)) + size_t(dtAlign4(int(sizeof(dtLink)) * h.maxLinkCount)) +
-         size_t(dtAlign4(int(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
-         size_t(dtAlign4(int(sizeof(float)) * 3 * h.detailVertCount)) + size_t(dtAlign4(4 * h.detailTriCount)) +
-         size_t(dtAlign4(int(sizeof(dtBVNode)) * h.bvNodeCount)) +
-         size_t(dtAlign4(int(sizeof(dtOffMeshConnection)) * h.offMeshConCount));
+// In 64 bits, so no count in the header can wrap it round to the file's size.
+uint64_t ExpectedTileSize(const dtMeshHeader& h) {
+  auto part = [](uint64_t elementSize, int count) { return (elementSize * uint64_t(count) + 3) & ~uint64_t(3); };
+  return part(sizeof(dtMeshHeader), 1) + part(sizeof(float) * 3, h.vertCount) + part(sizeof(dtPoly), h.polyCount) +
+         part(sizeof(dtLink), h.maxLinkCount) + part(sizeof(dtPolyDetail), h.detailMeshCount) +
+         part(sizeof(float) * 3, h.detailVertCount) + part(4, h.detailTriCount) +
+         part(sizeof(dtBVNode), h.bvNodeCount) + part(sizeof(dtOffMeshConnection), h.offMeshConCount);
+}
+
+bool FiniteAll(const float* f, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isfinite(f[i])) return false;
+  return true;
+}
+
+// Detour trusts every index inside a tile: a polygon's vertex or neighbour, a detail mesh's
+// slices, a detail triangle's corners, a tree node's polygon, an off-mesh link's polygon. A
+// file that passes its checksum can still carry any of them out of range (a damaged cache a
+// checksum was recomputed for, a file written by something else), and reading through one
+// reads outside the tile. So each is checked against the counts, and the layout against what
+// dtCreateNavMeshData writes: ground polygons first, one detail mesh each, then the off-mesh
+// polygons in the order of their connections. Returns what is wrong, or nullptr.
+const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) {
+  if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
+      h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 || ExpectedTileSize(h) != bytes.size())
+    return "tile size does not match its header";
+  // Detour terminates the link free list at maxLinkCount - 1 unconditionally.
+  if (h.maxLinkCount < 1) return "tile has no room for links";
+  if (h.offMeshConCount > h.polyCount || h.offMeshBase != h.polyCount - h.offMeshConCount ||
+      h.detailMeshCount != h.offMeshBase)
+    return "tile counts do not agree with each other";
+  if (!FiniteAll(h.bmin, 3) || !FiniteAll(h.bmax, 3) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[1] >= h.bmin[1]) ||
+      !(h.bmax[2] > h.bmin[2]) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+      !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
+      (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
+    return "tile bounds are not finite";
+
+  // The sections, laid out as Detour lays them out (each 4-byte aligned, as sized above).
+  const uint8_t* p = bytes.data();
+  auto take = [&p](uint64_t size) {
+    const uint8_t* at = p;
+    p += (size + 3) & ~uint64_t(3);
+    return at;
+  };
+  take(sizeof(dtMeshHeader));
+  // Copied out rather than cast in place: the vector's bytes promise no alignment.
+  auto copy = [](const uint8_t* at, auto& out, size_t n) {
+    out.resize(n);
+    if (n) std::memcpy(out.data(), at, n * sizeof(out[0]));
+  };
+  std::vector<float> verts, detailVerts;
+  std::vector<dtPoly> polys;
+  std::vector<dtPolyDetail> details;
+  std::vector<uint8_t> tris;
+  std::vector<dtBVNode> nodes;
+  std::vector<dtOffMeshConnection> cons;
+  copy(take(sizeof(float) * 3 * uint64_t(h.vertCount)), verts, size_t(h.vertCount) * 3);
+  copy(take(sizeof(dtPoly) * uint64_t(h.polyCount)), polys, size_t(h.polyCount));
+  take(sizeof(dtLink) * uint64_t(h.maxLinkCount));  // rebuilt by Detour when the tile is added
+  copy(take(sizeof(dtPolyDetail) * uint64_t(h.detailMeshCount)), details, size_t(h.detailMeshCount));
+  copy(take(sizeof(float) * 3 * uint64_t(h.detailVertCount)), detailVerts, size_t(h.detailVertCount) * 3);
+  copy(take(4 * uint64_t(h.detailTriCount)), tris, size_t(h.detailTriCount) * 4);
+  copy(take(sizeof(dtBVNode) * uint64_t(h.bvNodeCount)), nodes, size_t(h.bvNodeCount));
+  copy(take(sizeof(dtOffMeshConnection) * uint64_t(h.offMeshConCount)), cons, size_t(h.offMeshConCount));
+
+  if (!FiniteAll(verts.data(), verts.size()) || !FiniteAll(detailVerts.data(), detailVerts.size()))
+    return "tile vertices are not finite";
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& poly = polys[size_t(i)];
+    const bool ground = i < h.offMeshBase;
+    if (poly.getType() != (ground ? DT_POLYTYPE_GROUND : DT_POLYTYPE_OFFMESH_CONNECTION))
+      return "polygon of the wrong kind for its place";
+    if (ground ? poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON : poly.vertCount != 2)
+      return "polygon vertex count out of range";
+    for (int j = 0; j < poly.vertCount; ++j) {
+      if (poly.verts[j] >= h.vertCount) return "polygon vertex index out of range";
+      const unsigned nei = poly.neis[j];
+      if (nei != 0 && !(nei & DT_EXT_LINK) && int(nei) > h.polyCount) return "polygon neighbour out of range";
+    }
+    if (!ground) continue;
+    const dtPolyDetail& d = details[size_t(i)];
+    if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
+        uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
+      return "detail mesh reaches past the detail data";
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const uint8_t* tri = &tris[(size_t(d.triBase) + t) * 4];
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= poly.vertCount + d.vertCount) return "detail triangle corner out of range";
+    }
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    const int index = nodes[size_t(i)].i;
+    if (index >= 0 ? index >= h.polyCount : int64_t(i) - int64_t(index) > h.bvNodeCount)
+      return "tree node out of range";
+  }
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    const dtOffMeshConnection& c = cons[size_t(i)];
+    if (c.poly != h.offMeshBase + i) return "off-mesh connection on the wrong polygon";
+    if (!FiniteAll(c.pos, 6) || !std::isfinite(c.rad)) return "off-mesh connection not finite";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -107,10 +201,7 @@ std::unique_ptr<NavMeshData> NavMeshData::FromBytes(const std::vector<uint8_t>& 
   dtMeshHeader header;
   std::memcpy(&header, bytes.data(), sizeof header);
   if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return fail("not a Detour tile");
-  if (header.vertCount < 0 || header.polyCount < 0 || header.maxLinkCount < 0 || header.detailMeshCount < 0 ||
-      header.detailVertCount < 0 || header.detailTriCount < 0 || header.bvNodeCount < 0 || header.offMeshConCount < 0 ||
-      ExpectedTileSize(header) != bytes.size())
-    return fail("tile size does not match its header");
+  if (const char* wrong = CheckTile(bytes, header)) return fail(wrong);
 
   auto* data = static_cast<unsigned char*>(dtAlloc(int(bytes.size()), DT_ALLOC_PERM));
   if (!data) return fail("out of memory");

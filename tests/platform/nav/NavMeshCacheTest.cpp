@@ -1,8 +1,12 @@
 // The on-disk bake cache: a second load of the same level skips the bake; a damaged file is
 // ignored, baked again and replaced.
+#include <DetourNavMesh.h>  // the tile layout, to damage one field the way a stray write would
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "NavTestScene.h"
 #include "platform/core/Log.h"
@@ -91,6 +95,75 @@ TEST_F(NavMeshCacheTest, DamagedFilesAreRebakedAndReplaced) {
     for (const LogLine& l : Log::Lines()) reported |= l.text.find(file) != std::string::npos;
     EXPECT_TRUE(reported);
     EXPECT_EQ(std::filesystem::file_size(file), size);  // rewritten whole
+  }
+  Log::SetStderr(true);
+}
+
+// Damage inside the tile that the file's checksum does not catch (the checksum was recomputed
+// after the change): every index Detour would follow is checked on load, and a bad one means a
+// report and a new bake, never a read outside the tile.
+TEST_F(NavMeshCacheTest, TilesWithIndicesOutOfRangeAreRebaked) {
+  std::string file;
+  float baked = 0;
+  {
+    World w;
+    BuildLevel(w);
+    baked = PathLength(w);
+    file = NavMeshCache::PathFor(w.System<NavigationSystem>().meshHash());
+  }
+  std::vector<uint8_t> original;
+  {
+    std::ifstream in(file, std::ios::binary);
+    original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  constexpr size_t kFileHeader = 32;
+  ASSERT_GT(original.size(), kFileHeader + sizeof(dtMeshHeader));
+  dtMeshHeader h;
+  std::memcpy(&h, &original[kFileHeader], sizeof h);
+  ASSERT_GT(h.polyCount, 0);
+  ASSERT_GT(h.bvNodeCount, 0);
+  auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+  const size_t polys = kFileHeader + align(sizeof(dtMeshHeader)) + align(12 * size_t(h.vertCount));
+  const size_t details =
+      polys + align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount));
+  const size_t tris =
+      details + align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) + align(12 * size_t(h.detailVertCount));
+  const size_t nodes = tris + align(4 * size_t(h.detailTriCount));
+
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+  };
+  auto put16 = [](std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  const Damage damages[] = {
+      {"polygon vertex index", [&](auto& b) { put16(b, polys + offsetof(dtPoly, verts), 0xfff0); }},
+      {"polygon neighbour", [&](auto& b) { put16(b, polys + offsetof(dtPoly, neis), uint16_t(h.polyCount + 5)); }},
+      {"detail mesh vertices", [&](auto& b) { put32(b, details + offsetof(dtPolyDetail, vertBase), 1u << 30); }},
+      {"detail triangle corner", [&](auto& b) { b[tris] = 250; }},
+      {"tree node polygon", [&](auto& b) { put32(b, nodes + offsetof(dtBVNode, i), uint32_t(h.polyCount + 100)); }},
+      {"tree node escape", [&](auto& b) { put32(b, nodes + offsetof(dtBVNode, i), uint32_t(-(h.bvNodeCount + 9))); }},
+      {"polygon kind", [&](auto& b) { b[polys + offsetof(dtPoly, areaAndtype)] |= 0xc0; }},
+  };
+  Log::SetStderr(false);
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> bytes = original;
+    d.apply(bytes);
+    uint64_t sum = 1469598103934665603ull;  // the file's FNV-1a, made to match again
+    for (size_t i = kFileHeader; i < bytes.size(); ++i) sum = (sum ^ bytes[i]) * 1099511628211ull;
+    std::memcpy(&bytes[24], &sum, 8);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Log::Clear();
+    World w;
+    BuildLevel(w);
+    EXPECT_FLOAT_EQ(PathLength(w), baked);
+    EXPECT_EQ(w.System<NavigationSystem>().bakeCount(), 1);
+    EXPECT_EQ(w.System<NavigationSystem>().cacheLoadCount(), 0);
+    bool reported = false;
+    for (const LogLine& l : Log::Lines()) reported |= l.text.find(file) != std::string::npos;
+    EXPECT_TRUE(reported);
   }
   Log::SetStderr(true);
 }
