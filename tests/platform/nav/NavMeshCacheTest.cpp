@@ -1,7 +1,7 @@
 // The on-disk bake cache: a second load of the same level skips the bake; a damaged file is
 // ignored, baked again and replaced.
-#include <DetourNavMesh.h>  // the tile layout, to damage one field the way a stray write would
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>  // the tile layout, to damage one field the way a stray write would
 
 #include <cstring>
 #include <fstream>
