@@ -74,20 +74,8 @@ class Reader {
 
 struct Envelope {
   double attack = 0.005, decay = 0, sustain = 1, release = 0.005;
-  // Gain at time t of a layer lasting `len` seconds. Stages that do not fit shrink in proportion.
-  double At(double t, double len) const {
-    double a = attack, d = decay, r = release;
-    double total = a + d + r;
-    if (total > len && total > 0) {
-      double k = len / total;
-      a *= k, d *= k, r *= k;
-    }
-    if (t < 0 || t >= len) return 0;
-    if (t < a) return t / a;
-    if (t < a + d) return 1 + (sustain - 1) * ((t - a) / d);
-    if (t > len - r) return sustain * ((len - t) / r);
-    return sustain;
-  }
+  // The gain rises over `attack`, falls to `sustain` over `decay` and to 0 over `release` at the
+  // layer's end; stages that do not fit the layer shrink in proportion (RenderLayer).
 };
 
 struct Layer {
@@ -152,65 +140,162 @@ bool ReadLayer(const JsonDoc& doc, const JsonNode& j, const std::string& path, L
   return r.ok();
 }
 
-double Wave(const std::string& wave, double phase) {  // phase in [0, 1)
-  if (wave == "square") return phase < 0.5 ? 1 : -1;
-  if (wave == "saw") return 2 * phase - 1;
-  if (wave == "triangle") return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-  return std::sin(kTwoPi * phase);
+// sin(2π·turns) for any `turns`, without a call into libm: folded onto a quarter wave, then a
+// Taylor polynomial to the 15th power, which is within 1e-11 there.
+double SinTurns(double turns) {
+  double x = turns - std::nearbyint(turns);  // [-0.5, 0.5]
+  if (x > 0.25)
+    x = 0.5 - x;
+  else if (x < -0.25)
+    x = -0.5 - x;
+  const double a = kTwoPi * x, a2 = a * a;
+  double p = -1.0 / 1307674368000.0;  // -1/15!
+  p = p * a2 + 1.0 / 6227020800.0;
+  p = p * a2 - 1.0 / 39916800.0;
+  p = p * a2 + 1.0 / 362880.0;
+  p = p * a2 - 1.0 / 5040.0;
+  p = p * a2 + 1.0 / 120.0;
+  p = p * a2 - 1.0 / 6.0;
+  return a + a * a2 * p;
 }
 
-// Adds one rendering of `l` to `mix` (interleaved, `channels`) starting at frame `at`.
+enum class Source { White, Pink, Brown, Sine, Square, Saw, Triangle };
+
+Source SourceOf(const Layer& l) {
+  if (l.type == "noise") return l.color == "brown" ? Source::Brown : l.color == "pink" ? Source::Pink : Source::White;
+  if (l.wave == "square") return Source::Square;
+  if (l.wave == "saw") return Source::Saw;
+  if (l.wave == "triangle") return Source::Triangle;
+  return Source::Sine;
+}
+
+// A unit phasor turned by a fixed angle each sample: sin and cos of a steadily running phase at
+// the cost of a complex multiply. Renormalised now and then so rounding cannot grow its length.
+class Rotor {
+ public:
+  /// `cycles` per sample; starts at phase 0 (sin 0, cos 1).
+  explicit Rotor(double cycles) : stepC_(std::cos(kTwoPi * cycles)), stepS_(std::sin(kTwoPi * cycles)) {}
+  double sin() const { return s_; }
+  double cos() const { return c_; }
+  void Advance() {
+    const double c = c_ * stepC_ - s_ * stepS_;
+    s_ = s_ * stepC_ + c_ * stepS_;
+    c_ = c;
+    if (++n_ == 4096) {
+      n_ = 0;
+      const double k = 1 / std::sqrt(c_ * c_ + s_ * s_);
+      c_ *= k, s_ *= k;
+    }
+  }
+
+ private:
+  double c_ = 1, s_ = 0;
+  double stepC_, stepS_;
+  int n_ = 0;
+};
+
+// Adds one rendering of `l` to `mix` (interleaved, `channels`) starting at frame `at`. What does
+// not change from sample to sample is worked out once: the kind of source, the envelope's
+// stages, the filter's coefficient when the cutoff does not sweep, and every oscillator whose
+// rate is fixed runs as a Rotor rather than a sin or cos per sample.
 void RenderLayer(const Layer& l, double passLength, int channels, size_t at, double gain, uint64_t seed,
                  std::vector<float>& mix) {
-  const double sr = SoundClip::kSampleRate;
+  const double sr = SoundClip::kSampleRate, invSr = 1 / sr;
   double len = l.length >= 0 ? l.length : passLength - l.start;
   if (len <= 0) return;
   size_t first = at + size_t(l.start * sr);
   size_t count = size_t(len * sr);
+  const size_t ch = size_t(channels);
+  if (first >= mix.size() / ch) return;
+  count = std::min(count, mix.size() / ch - first);
+  const Source source = SourceOf(l);
   Random rng(seed);
   double phase = 0, lp = 0;
   double pink[3] = {0, 0, 0};
   double brown = 0;
-  double fEnd = l.frequencyEnd > 0 ? l.frequencyEnd : l.frequency;
-  double cEnd = l.cutoffEnd > 0 ? l.cutoffEnd : l.cutoff;
-  double leftGain = std::min(1.0, 1 - l.pan);
-  double rightGain = std::min(1.0, 1 + l.pan);
+  const double fEnd = l.frequencyEnd > 0 ? l.frequencyEnd : l.frequency;
+  const double cEnd = l.cutoffEnd > 0 ? l.cutoffEnd : l.cutoff;
+  const double leftGain = std::min(1.0, 1 - l.pan);
+  const double rightGain = std::min(1.0, 1 + l.pan);
+  const size_t fullCount = size_t(len * sr);  // the sweep runs over the whole layer, cut or not
+  const double uStep = fullCount > 1 ? 1.0 / double(fullCount - 1) : 0;
+  const bool fixedFrequency = fEnd == l.frequency && l.vibratoRate <= 0;
+  const bool sweptCutoff = l.cutoff > 0 && cEnd != l.cutoff;
+  const double fixedAlpha = l.cutoff > 0 ? 1 - std::exp(-kTwoPi * l.cutoff / sr) : 0;
+  const double fRatio = l.exponentialSweep ? fEnd / l.frequency : 1;
+  Rotor tone(l.frequency / sr), vibrato(l.vibratoRate / sr), tremolo(l.tremoloRate / sr);
+
+  // The envelope's stages, shrunk in proportion when they do not fit the layer.
+  double a = l.env.attack, d = l.env.decay, r = l.env.release;
+  const double total = a + d + r;
+  if (total > len && total > 0) {
+    const double k = len / total;
+    a *= k, d *= k, r *= k;
+  }
+  const double sustain = l.env.sustain, releaseStart = len - r;
+  const double layerGain = l.gain * gain;
+
   for (size_t i = 0; i < count; ++i) {
-    size_t frame = first + i;
-    if (frame * size_t(channels) >= mix.size()) break;
-    double t = double(i) / sr;
-    double u = count > 1 ? double(i) / double(count - 1) : 0;  // 0..1 through the layer
+    const size_t frame = first + i;
+    const double t = double(i) * invSr;
+    const double u = double(i) * uStep;  // 0..1 through the layer
     double s;
-    if (l.type == "noise") {
-      double w = rng.Range(-1.0f, 1.0f);
-      if (l.color == "white") {
-        s = w;
-      } else if (l.color == "brown") {
-        brown = (brown + 0.02 * w) / 1.02;  // leaky integrator keeps it from drifting off
+    switch (source) {
+      case Source::White: s = rng.Range(-1.0f, 1.0f); break;
+      case Source::Brown:
+        brown = (brown + 0.02 * rng.Range(-1.0f, 1.0f)) / 1.02;  // leaky integrator keeps it from drifting off
         s = brown * 3.5;
-      } else {
-        // Pink: three one-pole bands at spread-out corners, summed roughly flat per octave.
+        break;
+      case Source::Pink: {
+        // Three one-pole bands at spread-out corners, summed roughly flat per octave.
+        const double w = rng.Range(-1.0f, 1.0f);
         pink[0] = 0.99765 * pink[0] + w * 0.0990460;
         pink[1] = 0.96300 * pink[1] + w * 0.2965164;
         pink[2] = 0.57000 * pink[2] + w * 1.0526913;
         s = (pink[0] + pink[1] + pink[2] + w * 0.1848) * 0.25;
+        break;
       }
-    } else {
-      double f =
-          l.exponentialSweep ? l.frequency * std::pow(fEnd / l.frequency, u) : l.frequency + (fEnd - l.frequency) * u;
-      if (l.vibratoRate > 0) f += l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t);
-      s = Wave(l.wave, phase);
-      phase += std::max(0.0, f) / sr;
-      phase -= std::floor(phase);
+      default: {
+        if (source == Source::Sine && fixedFrequency) {
+          s = tone.sin();
+          tone.Advance();
+          break;
+        }
+        double f = l.exponentialSweep ? l.frequency * std::pow(fRatio, u) : l.frequency + (fEnd - l.frequency) * u;
+        if (l.vibratoRate > 0) {
+          f += l.vibratoDepth * vibrato.sin();
+          vibrato.Advance();
+        }
+        switch (source) {
+          case Source::Square: s = phase < 0.5 ? 1 : -1; break;
+          case Source::Saw: s = 2 * phase - 1; break;
+          case Source::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
+          default: s = SinTurns(phase); break;
+        }
+        phase += std::max(0.0, f) * invSr;
+        phase -= std::floor(phase);
+        break;
+      }
     }
     if (l.cutoff > 0) {
-      double c = l.cutoff + (cEnd - l.cutoff) * u;
-      double alpha = 1 - std::exp(-kTwoPi * c / sr);
+      const double alpha = sweptCutoff ? 1 - std::exp(-kTwoPi * (l.cutoff + (cEnd - l.cutoff) * u) / sr) : fixedAlpha;
       lp += alpha * (s - lp);
       s = lp;
     }
-    if (l.tremoloRate > 0) s *= 1 - l.tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * l.tremoloRate * t));
-    s *= l.env.At(t, len) * l.gain * gain;
+    if (l.tremoloRate > 0) {
+      s *= 1 - l.tremoloDepth * 0.5 * (1 - tremolo.cos());
+      tremolo.Advance();
+    }
+    double env;
+    if (t < a)
+      env = t / a;
+    else if (t < a + d)
+      env = 1 + (sustain - 1) * ((t - a) / d);
+    else if (t > releaseStart)
+      env = sustain * ((len - t) / r);
+    else
+      env = sustain;
+    s *= env * layerGain;
     if (channels == 2) {
       mix[frame * 2] += float(s * leftGain);
       mix[frame * 2 + 1] += float(s * rightGain);

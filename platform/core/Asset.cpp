@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -13,7 +14,8 @@ struct CacheState {
   std::string root = "content";
   std::map<const void*, AssetCache::AnyLoader> loaders;
   std::map<std::pair<const void*, std::string>, std::shared_ptr<void>> cache;
-  std::map<std::pair<const void*, std::string>, bool> failed;  // reported once
+  std::map<std::pair<const void*, std::string>, bool> failed;           // reported once
+  std::vector<std::pair<std::string, AssetCache::Preparer>> preparers;  // by path suffix
 };
 CacheState& S() {
   static CacheState s;
@@ -55,6 +57,20 @@ std::shared_ptr<const void> AssetCache::LoadAny(const void* key, const std::stri
 
 void AssetCache::PutAny(const void* key, const std::string& path, std::shared_ptr<void> asset) {
   S().cache[{key, path}] = std::move(asset);
+}
+
+void AssetCache::RegisterPreparer(std::string suffix, Preparer preparer) {
+  for (auto& [s, p] : S().preparers)
+    if (s == suffix) return void(p = std::move(preparer));
+  S().preparers.emplace_back(std::move(suffix), std::move(preparer));
+}
+
+void AssetCache::Prepare(const std::string& assetPath, bool here) {
+  if (assetPath.find("..") != std::string::npos) return;  // Load refuses it, with the reason
+  for (const auto& [suffix, preparer] : S().preparers)
+    if (assetPath.size() >= suffix.size() &&
+        assetPath.compare(assetPath.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return preparer(FullPath(assetPath), here);
 }
 
 int AssetCache::CollectUnused() {

@@ -40,6 +40,14 @@ class AssetCache {
   static void Put(const std::string& assetPath, std::shared_ptr<T> asset) {
     PutAny(Registry::KeyOf<T>(), assetPath, std::static_pointer_cast<void>(std::move(asset)));
   }
+  /// A preparer makes an asset ready ahead of its first Load (a clip synthesised while its scene
+  /// loads). Registered at start-up, for the asset paths that end with `suffix`; called with
+  /// `here` to do the work on the calling thread, else to hand it to a worker.
+  using Preparer = std::function<void(const std::string& fullPath, bool here)>;
+  static void RegisterPreparer(std::string suffix, Preparer preparer);
+  /// Runs the preparer for `assetPath`, if one is registered; does nothing otherwise. Safe on
+  /// any thread once start-up has registered the preparers.
+  static void Prepare(const std::string& assetPath, bool here);
   /// Drops every cached asset that nothing outside the cache holds. Returns how many.
   static int CollectUnused();
   static size_t CachedCount();

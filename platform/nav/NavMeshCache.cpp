@@ -4,12 +4,12 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/CacheFolder.h"
 #include "platform/core/Log.h"
 
 namespace vesper {
@@ -49,9 +49,7 @@ uint64_t GetU64(const uint8_t* p) {
 
 std::string NavMeshCache::Folder() {
   if (!OverrideFolder().empty()) return OverrideFolder();
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/vesper/navmesh";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.cache/vesper/navmesh";
+  return CacheFolder::Root() + "/navmesh";
 }
 
 void NavMeshCache::SetFolder(std::string folder) { OverrideFolder() = std::move(folder); }

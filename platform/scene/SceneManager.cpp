@@ -1,7 +1,9 @@
 // The scene loader. Synchronous loads and activations of finished asynchronous loads happen in
 // this system's end-of-frame phase: the new file is checked completely first, so a broken scene
-// leaves the current one in place. Asynchronous loads read and parse on a worker thread; the
-// check and the building of objects always happen on the main loop.
+// leaves the current one in place. Asynchronous loads read, parse and check on a worker thread,
+// which also prepares the assets that have a preparer (synthesised clips), so activation only
+// builds objects; the building always happens on the main loop. A synchronous load hands the
+// same preparation to the assets' own workers, for whatever is not needed at once.
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
@@ -48,12 +50,29 @@ struct AsyncJob {
   std::atomic<bool> cancel{false};
   uint64_t startFrame = 0;
   // Written by the worker before `parsed` is set, read by the main loop after.
-  std::shared_ptr<JsonDoc> doc;
-  std::string error;
-  // Main loop only.
   std::shared_ptr<ScenePlan> plan;
+  std::vector<std::string> errors;
+  // Main loop only.
   bool failed = false;
 };
+
+void PrepareValue(const Value& v, bool here) {
+  if (const AssetPath* a = v.As<AssetPath>())
+    AssetCache::Prepare(a->path, here);
+  else if (v.IsString())
+    AssetCache::Prepare(v.AsString(), here);  // only paths with a preparer's suffix do anything
+  else if (v.IsList())
+    for (const Value& item : v.AsList()) PrepareValue(item, here);
+  else if (v.IsMap())
+    for (const auto& [key, item] : v.AsMap()) PrepareValue(item, here);
+}
+
+// Every asset a plan's fields name that has a preparer, prepared here or on its worker.
+void PrepareAssets(const ScenePlan& plan, bool here) {
+  for (const ScenePlan::Object& o : plan.objects)
+    for (const ScenePlan::Component& c : o.components)
+      for (const ScenePlan::Field& f : c.fields) PrepareValue(f.value, here);
+}
 
 }  // namespace
 
@@ -169,8 +188,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     options.progress = &job->progress;
     options.cancel = &job->cancel;
     std::string error;
-    job->doc = ParseJsonFile(job->path, job->path, error, options);
-    job->error = std::move(error);
+    std::shared_ptr<JsonDoc> doc = ParseJsonFile(job->path, job->path, error, options);
+    if (!doc) {
+      job->errors.push_back(std::move(error));
+    } else if (!job->cancel) {
+      // Prefabs are read afresh here: the main loop's prefab cache is the main loop's own.
+      PrefabSource prefabs = [](const std::string& assetPath, std::string& err) -> std::shared_ptr<const JsonDoc> {
+        std::string full = AssetCache::FullPath(assetPath);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec)) {
+          err = full + ": cannot open the file";
+          return nullptr;
+        }
+        return ParseJsonFile(full, full, err);
+      };
+      job->plan = CompileScene(std::move(doc), prefabs, job->errors);
+      if (job->plan && !job->cancel) PrepareAssets(*job->plan, true);
+    }
     job->parsed.store(true, std::memory_order_release);
   });
   impl_->async = std::move(job);
@@ -205,6 +239,7 @@ void LogErrors(const std::string& what, const std::vector<std::string>& errors) 
 
 // Swaps scenes: everything not marked to survive goes, then the checked plan is built.
 static void Replace(World& world, const std::string& name, const ScenePlan& plan) {
+  PrepareAssets(plan, false);  // ready, or on their way, before the first object asks
   world.ClearScene();
   std::vector<std::string> errors;
   BuildScene(plan, world, nullptr, errors);
@@ -305,17 +340,9 @@ void SceneManager::OnEndOfFrame() {
   }
   if (job.worker.joinable()) job.worker.join();
   if (!job.plan) {
-    std::vector<std::string> errors;
-    if (!job.doc)
-      errors.push_back(job.error);
-    else
-      job.plan = CompileScene(job.doc, s.Prefabs(), errors);
-    job.doc.reset();
-    if (!job.plan) {
-      job.failed = true;
-      LogErrors("scene \"" + job.name + "\" not loaded:", errors);
-      return;
-    }
+    job.failed = true;
+    LogErrors("scene \"" + job.name + "\" not loaded:", job.errors);
+    return;
   }
   job.op->progress = 0.9f;
   if (!job.op->allowSceneActivation) return;

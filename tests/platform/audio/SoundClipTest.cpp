@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/SoundClip.h"
@@ -222,6 +223,38 @@ TEST(SoundSynth, LoopCrossfadeJoinsTheEndToTheStart) {
   // Brown noise moves little from one sample to the next, so across the loop point it must too.
   float jump = std::fabs(clip.samples.front() - clip.samples.back());
   EXPECT_LT(jump, 0.05f);
+}
+
+// The shipped sounds as the first synthesiser made them (every 997th sample, in
+// data/synth-reference.txt): a faster synthesiser must still make the same sounds.
+TEST(SoundSynth, ShippedSoundsMatchTheReferenceOutput) {
+  std::ifstream ref(VESPER_SOURCE_DIR "/tests/platform/audio/data/synth-reference.txt");
+  ASSERT_TRUE(ref);
+  std::string line;
+  std::getline(ref, line);  // the header comment
+  int clips = 0;
+  std::string name;
+  int channels = 0;
+  size_t samples = 0;
+  while (ref >> name >> channels >> samples) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(VESPER_SOURCE_DIR "/content/sounds/") + name + ".sfx.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SoundClip clip;
+    std::string err;
+    ASSERT_TRUE(SynthesizeClip(name, text, clip, err)) << err;
+    ASSERT_EQ(clip.channels, channels);
+    ASSERT_EQ(clip.samples.size(), samples);
+    double worst = 0;
+    for (size_t i = 0; i < samples; i += 997) {
+      float expected = 0;
+      ASSERT_TRUE(ref >> expected);
+      worst = std::max(worst, double(std::fabs(clip.samples[i] - expected)));
+    }
+    EXPECT_LT(worst, 1e-4);
+    ++clips;
+  }
+  EXPECT_EQ(clips, 6);
 }
 
 TEST(GameSounds, EveryShippedSoundLoadsAndIsAudible) {

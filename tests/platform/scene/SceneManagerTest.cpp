@@ -3,6 +3,11 @@
 // that must never crash.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Random.h"
 #include "tests/platform/scene/SceneTestSupport.h"
 
@@ -170,6 +175,36 @@ TEST_F(SceneManagerTest, AsyncLoadOfABrokenSceneNeverCompletes) {
   EXPECT_TRUE(LogHas("content/scenes/Broken.json:1:14: syntax error"));
   EXPECT_FALSE(op->isDone);
   EXPECT_NE(world.FindObject("MenuRoot"), nullptr);
+}
+
+// The worker of an asynchronous load also checks the scene and makes the clips it names, so
+// activation only builds objects: the clip is made before activation is allowed, and the
+// source that plays on awake gets that clip rather than making another.
+TEST_F(SceneManagerTest, AsyncLoadMakesItsClipsBeforeActivation) {
+  RegisterAudioModule();
+  ClipCache::SetFolder((std::filesystem::current_path() / "clip-cache").string());
+  std::filesystem::create_directories("content/sounds");
+  std::ofstream("content/sounds/hum.sfx.json") << R"({"duration": 2, "layers": [{"type": "tone", "frequency": 97}]})";
+  WriteScene("Humming", R"({"objects": [{"name": "Speaker", "components": [{"type": "SoundSource",
+    "fields": {"clip": "sounds/hum.sfx.json", "playOnAwake": true, "loop": true}}]}]})");
+  ASSERT_TRUE(scenes().LoadNow("Menu"));
+  const int made = ClipCache::synthesisCount();
+  auto op = scenes().LoadSceneAsync("Humming");
+  op->allowSceneActivation = false;
+  for (int frame = 0; frame < 2000 && op->progress < 0.9f; ++frame) {
+    world.Step(kDt);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_EQ(ClipCache::synthesisCount(), made + 1);
+  EXPECT_EQ(world.FindObject("Speaker"), nullptr);
+  op->allowSceneActivation = true;
+  world.Step(kDt);
+  ASSERT_TRUE(op->isDone);
+  SceneObject* speaker = world.FindObject("Speaker");
+  ASSERT_NE(speaker, nullptr);
+  EXPECT_TRUE(speaker->GetComponent<SoundSource>()->isPlaying());
+  EXPECT_EQ(ClipCache::synthesisCount(), made + 1);
+  ClipCache::SetFolder("");
 }
 
 TEST_F(SceneManagerTest, AddFromFileKeepsTheCurrentScene) {
