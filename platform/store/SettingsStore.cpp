@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -89,7 +90,11 @@ constexpr int kCheckpointPages = 1000;
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-// Folds the log into the file on its own connection and thread, so no set waits for it.
+// Folds the log into the file on its own connection and thread, so no set waits for it. A
+// checkpoint flushes the file to disk, and while it does, writes from the game's thread are
+// slower (the filesystem's journal is busy), so it waits for a pause in the writing: sets come in
+// bursts (a level ending writes a handful of keys), and the checkpoint goes in the gap after one.
+// Only a log that keeps growing past kUrgentPages without a pause is checkpointed at once.
 class Checkpointer {
  public:
   ~Checkpointer() { Stop(); }
@@ -98,9 +103,11 @@ class Checkpointer {
     stop_ = false;
     thread_ = std::thread([this, path] { Run(path); });
   }
-  /// Called from the writing connection's commit; cheap when a checkpoint is already asked for.
-  void Request() {
-    if (requested_.exchange(true)) return;
+  /// Called from the writing connection's commit with the log's size in pages.
+  void Committed(int pages) {
+    lastCommit_.store(Now(), std::memory_order_relaxed);
+    pages_.store(pages, std::memory_order_relaxed);
+    if (pages < kCheckpointPages || requested_.exchange(true)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     wake_.notify_one();
   }
@@ -116,6 +123,14 @@ class Checkpointer {
   int checkpoints() const { return done_.load(); }
 
  private:
+  static constexpr int kUrgentPages = 4 * kCheckpointPages;
+  static constexpr int64_t kQuietNs = 20'000'000;
+
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
   void Run(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -125,6 +140,13 @@ class Checkpointer {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || requested_.load(); });
+      // Wait for a pause in the writing (or a log grown too long, or the store closing, whose
+      // own close then checkpoints).
+      for (;;) {
+        const int64_t quiet = Now() - lastCommit_.load(std::memory_order_relaxed);
+        if (stop_ || quiet >= kQuietNs || pages_.load(std::memory_order_relaxed) >= kUrgentPages) break;
+        wake_.wait_for(lock, std::chrono::nanoseconds(kQuietNs - quiet));
+      }
       if (stop_) break;
       requested_ = false;
       lock.unlock();
@@ -142,11 +164,13 @@ class Checkpointer {
   std::condition_variable wake_;
   bool stop_ = false;
   std::atomic<bool> requested_{false};
+  std::atomic<int64_t> lastCommit_{0};
+  std::atomic<int> pages_{0};
   std::atomic<int> done_{0};
 };
 
 int OnCommit(void* checkpointer, sqlite3*, const char*, int pages) {
-  if (pages >= kCheckpointPages) static_cast<Checkpointer*>(checkpointer)->Request();
+  static_cast<Checkpointer*>(checkpointer)->Committed(pages);
   return SQLITE_OK;
 }
 
