@@ -6,6 +6,7 @@
 #include "gameplay/EventsModule.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Trail.h"
+#include "player/PlayerModule.h"
 #include "progress/ProgressModule.h"
 
 namespace vesper {
@@ -15,6 +16,7 @@ void RegisterGameModules() {
   RegisterGameplayController();
   RegisterTrail();
   RegisterEventsModule();
+  RegisterPlayerModule();
   RegisterCinematicsModule();
   RegisterEffectsModule();
 }

@@ -1,0 +1,3 @@
+#include "player/Axe.h"
+
+void Axe::Reflect(vesper::ComponentType&) {}

@@ -1,0 +1,3 @@
+#include "player/ChainSawAsKey.h"
+
+void ChainSawAsKey::Reflect(vesper::ComponentType&) {}

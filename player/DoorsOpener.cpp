@@ -1,0 +1,3 @@
+#include "player/DoorsOpener.h"
+
+void DoorsOpener::Reflect(vesper::ComponentType& t) { t.Field("doors", &DoorsOpener::doors); }

@@ -1,0 +1,3 @@
+#include "player/FixedButton.h"
+
+void FixedButton::Reflect(vesper::ComponentType& t) { t.Field("Pressed", &FixedButton::Pressed); }

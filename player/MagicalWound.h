@@ -1,0 +1,20 @@
+// The magic item: held, each press of the use button spawns one more copy of the particle
+// template at `DUMMY`; the item stays in the hands.
+#pragma once
+
+#include "player/PickAbleObjects.h"
+
+class MagicalWound : public PickAbleObjects {
+  VESPER_COMPONENT(MagicalWound, PickAbleObjects)
+
+ public:
+  /// The particle effect copied on each use (a hidden template; the copies are shown).
+  vesper::ObjectRef partical;
+  /// The copy spawned last.
+  vesper::ObjectRef CloneParticle;
+  /// Where the copies appear.
+  vesper::ObjectRef DUMMY;
+
+  void Use() override;
+  void Interact() override;
+};
