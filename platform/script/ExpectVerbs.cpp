@@ -17,6 +17,7 @@ namespace vesper::verbs {
 namespace {
 
 constexpr float kPositionTolerance = 0.01f;  // metres, for expect position
+constexpr float kScaleTolerance = 0.001f;    // for expect scale
 
 // Compares a field's value with the text a script expects.
 bool FieldMatches(const Value& actual, const std::string& expected) {
@@ -207,28 +208,32 @@ void RegisterExpectVerbs() {
             if (!o) return true;  // destroyed (or never there): nothing answers to it
             return Fail(e, f, a[0] + " gone", o->activeInHierarchy() ? "it is there, shown" : "it is there, hidden");
           });
-  AddVerb("expect position", "expect position OBJECT = \"(X, Y, Z)\"", 3, 3,
-          [](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
-            SceneObject* o = ResolveOrFail(ctx, a[0], e, f);
-            if (!o) return false;
-            // The world position, shown or hidden, within a centimetre: walking and rolling
-            // land on fractions of a frame's step.
-            const Vec3 p = o->transform().position();
-            std::string cleaned;
-            for (char ch : a[2]) cleaned += (ch == '(' || ch == ')' || ch == ',') ? ' ' : ch;
-            std::istringstream in(cleaned);
-            std::vector<double> want;
-            for (std::string word; in >> word;)
-              if (auto n = ParseNumber(word))
-                want.push_back(*n);
-              else
-                return Fail(e, f, "a position \"(X, Y, Z)\"", Quote(a[2]));
-            if (want.size() != 3) return Fail(e, f, "a position \"(X, Y, Z)\"", Quote(a[2]));
-            const Vec3 w{float(want[0]), float(want[1]), float(want[2])};
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "(%.4g, %.4g, %.4g)", p.x, p.y, p.z);
-            return Distance(p, w) <= kPositionTolerance || Fail(e, f, a[0] + " at " + a[2], buf);
-          });
+  // World position (within a centimetre: walking and rolling land on fractions of a frame's
+  // step) or local scale (a crosshair easing toward its size), shown or hidden.
+  for (bool position : {true, false}) {
+    const std::string what = position ? "position" : "scale";
+    AddVerb("expect " + what, "expect " + what + " OBJECT = \"(X, Y, Z)\"", 3, 3,
+            [position, what](ScriptContext& ctx, const Args& a, std::string& e, std::string& f) {
+              SceneObject* o = ResolveOrFail(ctx, a[0], e, f);
+              if (!o) return false;
+              const Vec3 p = position ? o->transform().position() : o->transform().localScale();
+              std::string cleaned;
+              for (char ch : a[2]) cleaned += (ch == '(' || ch == ')' || ch == ',') ? ' ' : ch;
+              std::istringstream in(cleaned);
+              std::vector<double> want;
+              for (std::string word; in >> word;)
+                if (auto n = ParseNumber(word))
+                  want.push_back(*n);
+                else
+                  return Fail(e, f, "a " + what + " \"(X, Y, Z)\"", Quote(a[2]));
+              if (want.size() != 3) return Fail(e, f, "a " + what + " \"(X, Y, Z)\"", Quote(a[2]));
+              const Vec3 w{float(want[0]), float(want[1]), float(want[2])};
+              char buf[96];
+              std::snprintf(buf, sizeof buf, "(%.4g, %.4g, %.4g)", p.x, p.y, p.z);
+              const float tolerance = position ? kPositionTolerance : kScaleTolerance;
+              return Distance(p, w) <= tolerance || Fail(e, f, a[0] + (position ? " at " : " scaled ") + a[2], buf);
+            });
+  }
 }
 
 }  // namespace vesper::verbs

@@ -164,6 +164,20 @@ expect gone Door
   EXPECT_EQ(run.reports[2], "t.vps:7: expected Lamp gone, found it is there, hidden");
 }
 
+TEST_F(ScriptVerbTest, ScaleIsLocalWithinAThousandth) {
+  world.Get(door->transform().parentObject().id())->transform().SetLocalScale({2, 2, 2});
+  door->transform().SetLocalScale({1.8f, 1.8f, 1});
+  auto run = RunScript(world, R"S(
+expect scale Door = "(1.8, 1.8, 1)"
+expect scale Door = "(1.8005, 1.8, 1)"
+expect scale Door = "(1.81, 1.8, 1)"
+expect scale Door = "(1, x, 1)"
+)S");
+  ASSERT_EQ(run.failures, 2);
+  EXPECT_EQ(run.reports[0], "t.vps:4: expected Door scaled (1.81, 1.8, 1), found (1.8, 1.8, 1)");
+  EXPECT_EQ(run.reports[1], "t.vps:5: expected a scale \"(X, Y, Z)\", found \"(1, x, 1)\"");
+}
+
 TEST_F(ScriptVerbTest, WaitAndFramesRunWholeFramesOfUnscaledTime) {
   auto run = RunScript(world, "frames 3\nwait 0.5\nwait 0.001\nwait 0\n");
   EXPECT_EQ(run.failures, 0);
