@@ -15,4 +15,4 @@ void Ads::OnCreate() {
 
 void Ads::ShowAds() { vesper::Log::Info("Ads: interstitial requested"); }
 
-void RegisterAdsFacade() { vesper::Registry::Instance().Register<Ads>("Ads").Op("ShowAds", &Ads::ShowAds); }
+void Ads::Reflect(vesper::ComponentType& t) { t.Op("ShowAds", &Ads::ShowAds); }

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class Ads : public vesper::Component {
+  VESPER_COMPONENT(Ads, vesper::Component)
+
  public:
   /// The first facade created; it survives scene loads.
   static vesper::Ref<Ads> Calling;
@@ -14,5 +16,3 @@ class Ads : public vesper::Component {
 
   void OnCreate() override;
 };
-
-void RegisterAdsFacade();

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
+#include "app/boot/Boot.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -20,8 +19,7 @@ constexpr float kDt = 1.0f / 60;
 
 void GamePlayFrame(benchmark::State& state) {
   const std::string content = std::string(VESPER_SOURCE_DIR) + "/content";
-  RegisterEngineModules();
-  RegisterGameModules();
+  vesper::Boot();
   AssetCache::SetContentRoot(content);
   SceneManager::SetSceneFolder(content + "/scenes");
   Log::SetStderr(false);

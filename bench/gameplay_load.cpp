@@ -12,8 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
+#include "app/boot/Boot.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -34,8 +33,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void StartEngine() {
   static const bool done = [] {
     Log::SetStderr(false);
-    RegisterEngineModules();
-    RegisterGameModules();
+    vesper::Boot();
     AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
     SceneManager::SetSceneFolder(VESPER_SOURCE_DIR "/content/scenes");
     ProjectSettings::Load(VESPER_SOURCE_DIR "/content/project.json");

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
+#include "app/boot/Boot.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -20,7 +19,6 @@
 #include "platform/nav/NavBake.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshData.h"
-#include "platform/nav/NavigationModule.h"
 #include "platform/nav/NavigationStatic.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/scene/ProjectSettings.h"
@@ -76,7 +74,7 @@ struct Fixture {
   std::vector<Vec3> points;
 
   Fixture() {
-    RegisterNavigationModule();
+    vesper::Boot();
     NavMeshCache::SetEnabled(false);
     BuildHouse(world);
     nav = &world.System<NavigationSystem>();
@@ -221,8 +219,7 @@ BENCHMARK(BM_AgentFrame);
 // last because its world becomes the current one while it runs.
 void BM_BakeGamePlay(benchmark::State& state) {
   const std::string content = std::string(VESPER_SOURCE_DIR) + "/content";
-  RegisterEngineModules();
-  RegisterGameModules();
+  vesper::Boot();
   AssetCache::SetContentRoot(content);
   SceneManager::SetSceneFolder(content + "/scenes");
   NavMeshCache::SetEnabled(false);

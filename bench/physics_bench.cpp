@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/boot/Boot.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/RigidBody.h"
 
 using namespace vesper;
@@ -72,7 +72,7 @@ void QuietLog() { Log::SetStderr(false); }
 
 void BM_Raycast_Vesper(benchmark::State& state) {
   QuietLog();
-  RegisterPhysicsModule();
+  vesper::Boot();
   World w;
   for (int i = 0; i < kStatic; ++i) {
     SceneObject& o = w.CreateObject("wall");
@@ -110,7 +110,7 @@ void BM_Raycast_Bullet(benchmark::State& state) {
 
 void BM_Step150Bodies20Triggers_Vesper(benchmark::State& state) {
   QuietLog();
-  RegisterPhysicsModule();
+  vesper::Boot();
   World w;
   SceneObject& floor = w.CreateObject("floor");
   floor.transform().SetPosition({0, -0.5f, 0});

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/boot/Boot.h"
 #include "app/window/GlWindow.h"
 #include "app/window/Renderer.h"
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -35,8 +34,7 @@ void BM_RenderGamePlayFrame(benchmark::State& state) {
     state.SkipWithError(("no OpenGL 3.3 context: " + error).c_str());
     return;
   }
-  RegisterEngineModules();
-  RegisterGameModules();
+  vesper::Boot();
   std::string content = VESPER_SOURCE_DIR "/content";
   AssetCache::SetContentRoot(content);
   SceneManager::SetSceneFolder(content + "/scenes");

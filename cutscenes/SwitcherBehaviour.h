@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class SwitcherBehaviour : public vesper::Component {
+  VESPER_COMPONENT(SwitcherBehaviour, vesper::Component)
+
  public:
   virtual void OnSwitcherSelect() = 0;
   virtual void OnSwitcherDeselect() = 0;

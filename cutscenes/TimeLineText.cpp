@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
 using namespace vesper;
@@ -30,12 +31,8 @@ void TimeLineText::OnDisable() {
 void TimeLineText::ShowTimeLineText(std::string text) { StartRoutine(Typing(std::move(text))); }
 
 Routine TimeLineText::Typing(std::string sentence) {
-  Text* label = ShowText.Get();
-  if (!label) {
-    Log::Error("TimeLineText \"%s\": \"ShowText\" is not set", object().Path().c_str());
-    co_return;
-  }
-  label->text.clear();
+  if (!Require(ShowText, "ShowText")) co_return;
+  ShowText->text.clear();
   for (size_t i = 0; i < sentence.size();) {
     const size_t n = LetterLength(sentence, i);
     // Appended to whatever the label holds now, so text written by others stays in front.
@@ -43,4 +40,11 @@ Routine TimeLineText::Typing(std::string sentence) {
     i += n;
     co_await WaitSeconds{kLetterDelay};
   }
+}
+
+void TimeLineText::Reflect(ComponentType& t) {
+  t.Field("ShowText", &TimeLineText::ShowText)
+      .Required()
+      .Field("TimeLineTxt", &TimeLineText::TimeLineTxt)
+      .Op("ShowTimeLineText", &TimeLineText::ShowTimeLineText);
 }

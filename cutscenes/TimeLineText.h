@@ -9,6 +9,8 @@
 #include "platform/ui/Text.h"
 
 class TimeLineText : public vesper::Component {
+  VESPER_COMPONENT(TimeLineText, vesper::Component)
+
  public:
   vesper::Ref<vesper::Text> ShowText;  ///< the label typed into
   std::string TimeLineTxt;             ///< typed each time the object is shown

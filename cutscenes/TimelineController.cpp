@@ -2,6 +2,7 @@
 
 #include "cutscenes/TimelineManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
 using namespace vesper;
@@ -47,4 +48,13 @@ void TimelineController::SkipCutscene() {
     return;
   }
   player->time(player->duration() - kSkipLead);
+}
+
+void TimelineController::Reflect(ComponentType& t) {
+  t.Field("Cutscene", &TimelineController::Cutscene)
+      .Field("OverideThisTimeline", &TimelineController::OverideThisTimeline)
+      .Field("SkipButton", &TimelineController::SkipButton)
+      .Op("Play", &TimelineController::Play)
+      .Op("PlayThisTimeline", &TimelineController::PlayThisTimeline)
+      .Op("SkipCutscene", &TimelineController::SkipCutscene);
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 
 class TimelineController : public vesper::Component {
+  VESPER_COMPONENT(TimelineController, vesper::Component)
+
  public:
   ::Cutscene Cutscene = ::Cutscene::NunRunningTimeLine;      ///< what Play starts
   vesper::Asset<vesper::TimelineAsset> OverideThisTimeline;  ///< what PlayThisTimeline plays

@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 
 class TimelineEvents : public vesper::Component {
+  VESPER_COMPONENT(TimelineEvents, vesper::Component)
+
  public:
   vesper::CallbackList OnTimelineStart;
   vesper::CallbackList OnTimelineEnd;

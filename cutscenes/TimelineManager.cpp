@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
 using namespace vesper;
@@ -26,26 +27,16 @@ void TimelineManager::OnCreate() {
 }
 
 void TimelineManager::OnFirstFrame() {
-  SceneObject* all = AllCutscenesAssets.Get();
-  if (!all) {
-    Log::Error("TimelineManager \"%s\": \"AllCutscenesAssets\" is not set", object().Path().c_str());
-    return;
-  }
-  const Transform& parent = all->transform();
+  if (!Require(AllCutscenesAssets, "AllCutscenesAssets")) return;
+  const Transform& parent = AllCutscenesAssets->transform();
   for (int i = 0; i < parent.childCount(); ++i) parent.GetChild(i)->object().SetActive(false);
 }
 
 void TimelineManager::Init() { isTimeLine(false); }
 
 void TimelineManager::isTimeLine(bool status) {
-  if (RigidBody* body = Player.Get())
-    body->object().SetActive(!status);
-  else
-    Log::Error("TimelineManager \"%s\": \"Player\" is not set", object().Path().c_str());
-  if (Camera* cam = CutsceneCamera.Get())
-    cam->object().SetActive(status);
-  else
-    Log::Error("TimelineManager \"%s\": \"CutsceneCamera\" is not set", object().Path().c_str());
+  if (Require(Player, "Player")) Player->object().SetActive(!status);
+  if (Require(CutsceneCamera, "CutsceneCamera")) CutsceneCamera->object().SetActive(status);
   for (const ObjectRef& o : CutscenesHideObjects) Show(o, !status, *this, "CutscenesHideObjects");
   // Applied last, so an object in both lists ends as this one says.
   for (const ObjectRef& o : CutscenesShowObject) Show(o, status, *this, "CutscenesShowObject");
@@ -74,32 +65,45 @@ void TimelineManager::PlayTimeline(int index) {
     Log::Error("TimelineManager \"%s\": timeline %d does not exist", object().Path().c_str(), index);
     return;
   }
-  TimelinePlayer* director = playableDirector.Get();
-  if (!director) {
-    Log::Error("TimelineManager \"%s\": \"playableDirector\" is not set", object().Path().c_str());
-    return;
-  }
+  if (!Require(playableDirector, "playableDirector")) return;
   // Numbers past the end of the list share its last timeline.
   const size_t i = std::min(size_t(index), Custscens.size() - 1);
-  director->Play(Custscens[i]);
+  playableDirector->Play(Custscens[i]);
 
-  Button* skip = SkipButton.Get();
-  if (!skip) {
-    Log::Error("TimelineManager \"%s\": \"SkipButton\" is not set", object().Path().c_str());
-    return;
-  }
+  if (!Require(SkipButton, "SkipButton")) return;
   // Only run-time callbacks go: calls bound on the scene stay with the button.
-  skip->onClick.RemoveAllListeners();
-  skip->onClick.AddListener([self = Ref<TimelineManager>(this)] {
+  SkipButton->onClick.RemoveAllListeners();
+  SkipButton->onClick.AddListener([self = Ref<TimelineManager>(this)] {
     if (TimelineManager* m = self.Get()) m->SkipCutscene();
   });
 }
 
 void TimelineManager::SkipCutscene() {
-  TimelinePlayer* director = playableDirector.Get();
-  if (!director) {
-    Log::Error("TimelineManager \"%s\": \"playableDirector\" is not set", object().Path().c_str());
-    return;
-  }
-  director->time(director->duration() - kSkipLead);
+  if (!Require(playableDirector, "playableDirector")) return;
+  playableDirector->time(playableDirector->duration() - kSkipLead);
+}
+
+void TimelineManager::Reflect(ComponentType& t) {
+  t.Field("CutsceneCamera", &TimelineManager::CutsceneCamera)
+      .Required()
+      .Field("Fade", &TimelineManager::Fade)
+      .Field("SkipButton", &TimelineManager::SkipButton)
+      .Required()
+      .Field("playableDirector", &TimelineManager::playableDirector)
+      .Required()
+      .Field("Custscens", &TimelineManager::Custscens)
+      .Field("CurrentCutscene", &TimelineManager::CurrentCutscene)
+      .Field("AllCutscenesAssets", &TimelineManager::AllCutscenesAssets)
+      .Required()
+      .Field("CutscenesShowObject", &TimelineManager::CutscenesShowObject)
+      .Required()
+      .Field("CutscenesHideObjects", &TimelineManager::CutscenesHideObjects)
+      .Required()
+      .Field("Player", &TimelineManager::Player)
+      .Required()
+      .Op("Init", &TimelineManager::Init)
+      .Op("isTimeLine", &TimelineManager::isTimeLine)
+      .Op("PlayFromTimelines", static_cast<void (TimelineManager::*)(Cutscene)>(&TimelineManager::PlayFromTimelines))
+      .Op("PlayFromTimelines", static_cast<void (TimelineManager::*)(int)>(&TimelineManager::PlayFromTimelines))
+      .Op("SkipCutscene", &TimelineManager::SkipCutscene);
 }

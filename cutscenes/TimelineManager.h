@@ -15,6 +15,8 @@
 #include "platform/ui/Button.h"
 
 class TimelineManager : public vesper::Component {
+  VESPER_COMPONENT(TimelineManager, vesper::Component)
+
  public:
   /// The registered manager, or none once it went with its scene.
   static TimelineManager* Instance() { return _Instance.Get(); }

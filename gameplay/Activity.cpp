@@ -2,6 +2,7 @@
 
 #include "gameplay/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 using namespace vesper;
 
@@ -47,3 +48,16 @@ void Activity::ActivityFailed() { OnFailed.Invoke(); }
 GameManager* Activity::ui() const { return UI.Get(); }
 
 void Activity::Init() { UI = GameManager::instance; }
+
+void Activity::Reflect(ComponentType& t) {
+  t.Field("Cash", &Activity::Cash)
+      .Field("OnInitDelayTimer", &Activity::OnInitDelayTimer)
+      .Field("OnCompleteDelayTimer", &Activity::OnCompleteDelayTimer)
+      .Field("OnInit", &Activity::OnInit)
+      .Field("OnComplete", &Activity::OnComplete)
+      .Field("OnFailed", &Activity::OnFailed)
+      .Op("OnActivityInit", &Activity::OnActivityInit)
+      .Op("ActivityComplete", static_cast<void (Activity::*)(float)>(&Activity::ActivityComplete))
+      .Op("ActivityComplete", static_cast<void (Activity::*)()>(&Activity::ActivityComplete))
+      .Op("ActivityFailed", &Activity::ActivityFailed);
+}

@@ -10,6 +10,8 @@
 class GameManager;
 
 class Activity : public vesper::Component {
+  VESPER_COMPONENT(Activity, vesper::Component)
+
  public:
   int Cash = 100;  ///< kept for content that reads it; nothing here does
   float OnInitDelayTimer = 0;

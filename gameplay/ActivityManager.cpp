@@ -1,6 +1,7 @@
 #include "gameplay/ActivityManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "progress/SaveManager.h"
 
@@ -20,11 +21,7 @@ void ActivityManager::Init() {
 
 void ActivityManager::GetActivites() {
   Activity.clear();
-  if (!Activities) {
-    Log::Error("ActivityManager \"%s\": \"Activities\" is not set; there are no activities to show",
-               object().Path().c_str());
-    return;
-  }
+  if (!Require(Activities, "Activities")) return;  // and there are no activities to show
   const Transform& parent = Activities->transform();
   Activity.reserve(size_t(parent.childCount()));
   for (int i = 0; i < parent.childCount(); ++i) Activity.push_back(parent.GetChild(i)->object().ref());
@@ -52,4 +49,14 @@ void ActivityManager::NexActivityUnlock(int i) {
     save->Activity(i);
   else
     Log::Error("ActivityManager \"%s\": no SaveManager; activity %d not saved", object().Path().c_str(), i);
+}
+
+void ActivityManager::Reflect(ComponentType& t) {
+  t.Field("Activities", &ActivityManager::Activities)
+      .Required()
+      .Field("Activity", &ActivityManager::Activity)
+      .Op("Init", &ActivityManager::Init)
+      .Op("NextActivity", &ActivityManager::NextActivity)
+      .Op("NexActivityUnlock", static_cast<void (ActivityManager::*)(int)>(&ActivityManager::NexActivityUnlock))
+      .Op("NexActivityUnlock", static_cast<void (ActivityManager::*)()>(&ActivityManager::NexActivityUnlock));
 }

@@ -9,6 +9,8 @@
 class SaveManager;
 
 class ActivityManager : public vesper::Component {
+  VESPER_COMPONENT(ActivityManager, vesper::Component)
+
  public:
   /// The registered instance, or none once it went with its scene.
   static ActivityManager* Instance() { return _Instance.Get(); }

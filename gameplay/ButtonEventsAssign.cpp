@@ -3,6 +3,7 @@
 #include "gameplay/ConditionalTriggerEvents.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
 
 using namespace vesper;
@@ -31,4 +32,13 @@ void ButtonEventsAssign::Events() {
   OnButtonClick.Invoke();
   if (ConditionalTriggerEvents* c = ConditionalEvents.Get()) c->OnEvent();
   if (vesper::Button* button = Button.Get()) button->object().SetActive(false);
+}
+
+void ButtonEventsAssign::Reflect(ComponentType& t) {
+  t.Field("Button", &ButtonEventsAssign::Button)
+      .Field("OnButtonClick", &ButtonEventsAssign::OnButtonClick)
+      .Field("ConditionalEvents", &ButtonEventsAssign::ConditionalEvents)
+      .Op("AssignEvents", &ButtonEventsAssign::AssignEvents)
+      .Op("AddConditionalEvent", &ButtonEventsAssign::AddConditionalEvent)
+      .Op("RemoveConditionalEvent", &ButtonEventsAssign::RemoveConditionalEvent);
 }

@@ -11,6 +11,8 @@ class Button;
 class ConditionalTriggerEvents;
 
 class ButtonEventsAssign : public vesper::Component {
+  VESPER_COMPONENT(ButtonEventsAssign, Component)
+
  public:
   /// Replaced by GameManager::actionBtn on the first frame.
   vesper::Ref<vesper::Button> Button;

@@ -1,2 +1,6 @@
-// Collider_Activator has no behaviour; this file keeps the one-pair-per-component layout.
+// Collider_Activator has no behaviour; this file holds its declaration.
 #include "gameplay/Collider_Activator.h"
+
+#include "platform/core/Registry.h"
+
+void Collider_Activator::Reflect(vesper::ComponentType&) {}

@@ -3,4 +3,6 @@
 
 #include "platform/core/Component.h"
 
-class Collider_Activator : public vesper::Component {};
+class Collider_Activator : public vesper::Component {
+  VESPER_COMPONENT(Collider_Activator, vesper::Component)
+};

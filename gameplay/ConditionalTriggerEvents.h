@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 
 class ConditionalTriggerEvents : public vesper::Component {
+  VESPER_COMPONENT(ConditionalTriggerEvents, vesper::Component)
+
  public:
   vesper::CallbackList OnTriggerEvent;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 
@@ -33,4 +34,12 @@ Routine DelayTriggerEvent::Delay(float time) {
   }
   Events.Invoke();
   if (Text* label = TimerText.Get()) label->object().SetActive(false);
+}
+
+void DelayTriggerEvent::Reflect(ComponentType& t) {
+  t.Field("Events", &DelayTriggerEvent::Events)
+      .Field("FocusPoint", &DelayTriggerEvent::FocusPoint)
+      .Field("foucsAuto", &DelayTriggerEvent::foucsAuto)
+      .Field("TimerText", &DelayTriggerEvent::TimerText)
+      .Op("TriggerEvent", &DelayTriggerEvent::TriggerEvent);
 }

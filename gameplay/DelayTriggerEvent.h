@@ -10,6 +10,8 @@ class Text;
 }
 
 class DelayTriggerEvent : public vesper::Component {
+  VESPER_COMPONENT(DelayTriggerEvent, Component)
+
  public:
   vesper::CallbackList Events;
   vesper::ObjectRef FocusPoint;  ///< authored for a camera focus; nothing reads it yet

@@ -1,2 +1,8 @@
-// EventTriggers is header-only; this file keeps the one-pair-per-component layout.
+// EventTriggers' behaviour is in its header; this file holds its declaration.
 #include "gameplay/EventTriggers.h"
+
+#include "platform/core/Registry.h"
+
+void EventTriggers::Reflect(vesper::ComponentType& t) {
+  t.Field("OnEnableEvent", &EventTriggers::OnEnableEvent).Field("OnStartEvent", &EventTriggers::OnStartEvent);
+}

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class EventTriggers : public vesper::Component {
+  VESPER_COMPONENT(EventTriggers, vesper::Component)
+
  public:
   vesper::CallbackList OnEnableEvent;
   vesper::CallbackList OnStartEvent;

@@ -40,15 +40,10 @@ int PlusOne(int v) { return v == INT_MAX ? v : v + 1; }
 
 }  // namespace
 
-// A reference the scene left empty is an authoring error: it is named once per use in the log
-// and the step is skipped, so a half-built level still runs instead of crashing.
-bool GameManager::Has(bool set, const char* field) const {
-  if (!set) Log::Error("GameManager \"%s\": \"%s\" is not set", object().Path().c_str(), field);
-  return set;
-}
-
+// A reference the scene left empty is an authoring error: Require names it once in the log and
+// the step is skipped, so a half-built level still runs instead of crashing.
 void GameManager::Show(const ObjectRef& obj, bool on, const char* field) {
-  if (Has(bool(obj), field)) obj->SetActive(on);
+  if (Require(obj, field)) obj->SetActive(on);
 }
 
 // The three managers are scene objects like any other; a level without one says so and goes on
@@ -165,21 +160,14 @@ bool GameManager::SceneAvailable(const char* sceneName) const {
   return false;
 }
 
-// Runs every frame, so a missing alert panel is named once rather than sixty times a second.
-void GameManager::ShowAlert(bool on) {
-  if (Alert)
-    Alert->SetActive(on);
-  else if (!alertReported) {
-    alertReported = true;
-    Has(false, "Alert");
-  }
-}
+// Runs every frame; Require names a missing alert panel once, not sixty times a second.
+void GameManager::ShowAlert(bool on) { Show(Alert, on, "Alert"); }
 
 void GameManager::SwitchMarkers(bool on) {
-  NavigationMarkers* markers = Has(bool(Player), "Player") ? Player->GetComponent<NavigationMarkers>() : nullptr;
+  NavigationMarkers* markers = Require(Player, "Player") ? Player->GetComponent<NavigationMarkers>() : nullptr;
   if (Player && !markers)
     Log::Error("GameManager \"%s\": \"Player\" carries no NavigationMarkers", object().Path().c_str());
-  SceneObject* canvas = Has(bool(hudcanvas), "hudcanvas") ? &hudcanvas->object() : nullptr;
+  SceneObject* canvas = Require(hudcanvas, "hudcanvas") ? &hudcanvas->object() : nullptr;
   if (on) {
     if (markers) markers->SetEnabled(true);
     if (canvas) canvas->SetActive(true);
@@ -220,11 +208,11 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::SetMissionCompletionText(std::string CompletionText) {
-  if (Has(bool(MissionCompletedText), "MissionCompletedText")) MissionCompletedText->text = std::move(CompletionText);
+  if (Require(MissionCompletedText, "MissionCompletedText")) MissionCompletedText->text = std::move(CompletionText);
 }
 
 void GameManager::SetMissionFailedText(std::string FailedText) {
-  if (Has(bool(MissionFailedText), "MissionFailedText")) MissionFailedText->text = std::move(FailedText);
+  if (Require(MissionFailedText, "MissionFailedText")) MissionFailedText->text = std::move(FailedText);
 }
 
 void GameManager::ApplyUnlockRule() {
@@ -333,7 +321,7 @@ Routine GameManager::loadScene(std::string sceneName) {
   world().SetTimeScale(1);
   Show(loading, true, "loading");
   sync = world().System<SceneManager>().LoadSceneAsync(sceneName);
-  Has(bool(sliderBar), "sliderBar");
+  Require(sliderBar, "sliderBar");
   while (!sync->isDone) {
     // Looked up again each frame: the bar may go while the load runs (a load that never
     // completes waits here for good).
@@ -413,7 +401,7 @@ void GameManager::Activity_Check() {
 // --- Placement and spawning -------------------------------------------------------------------
 
 void GameManager::SetBodyController(bool on) {
-  if (!Has(bool(Player), "Player")) return;
+  if (!Require(Player, "Player")) return;
   if (auto* body = Player->GetComponent<FirstPersonController>())
     body->SetEnabled(on);
   else
@@ -421,7 +409,7 @@ void GameManager::SetBodyController(bool on) {
 }
 
 void GameManager::SetPlayerPositionRotation(ObjectRef t) {
-  if (!Has(bool(Player), "Player")) return;
+  if (!Require(Player, "Player")) return;
   if (!t) {
     Log::Error("GameManager \"%s\": SetPlayerPositionRotation needs a transform; the player stays",
                object().Path().c_str());
@@ -440,7 +428,7 @@ void GameManager::SetPlayerPositionRotation(ObjectRef t) {
 void GameManager::wait() { SetBodyController(true); }
 
 void GameManager::Instantiator(ObjectRef NunPos) {
-  if (!Has(bool(Nun), "Nun")) return;
+  if (!Require(Nun, "Nun")) return;
   if (!NunPos) {
     Log::Error("GameManager \"%s\": Instantiator needs a transform; no nun is spawned", object().Path().c_str());
     return;
@@ -449,14 +437,16 @@ void GameManager::Instantiator(ObjectRef NunPos) {
   copy.transform().SetPositionAndRotation(NunPos->transform().position(), Quat{});
 }
 
-// --- Registration -----------------------------------------------------------------------------
-
-void RegisterGameplayController() {
-  auto& t = Registry::Instance().Register<GameManager>("GameManager");
+// The references the controller uses are required: a level that leaves one unset fails
+// validation, and at run time the step that needs it is skipped.
+void GameManager::Reflect(ComponentType& t) {
   t.Field("Nun", &GameManager::Nun)
+      .Required()
       .Field("Player", &GameManager::Player)
+      .Required()
       .Field("PlayerRagdoll", &GameManager::PlayerRagdoll)
       .Field("Alert", &GameManager::Alert)
+      .Required()
       .Field("Interactionbtn", &GameManager::Interactionbtn)
       .Field("Throwbtn", &GameManager::Throwbtn)
       .Field("UseBtn", &GameManager::UseBtn)
@@ -468,24 +458,33 @@ void RegisterGameplayController() {
       .Field("openBtn", &GameManager::openBtn)
       .Field("closeBtn", &GameManager::closeBtn)
       .Field("Controls", &GameManager::Controls)
+      .Required()
       .Field("winPanel", &GameManager::winPanel)
+      .Required()
       .Field("losePanel", &GameManager::losePanel)
+      .Required()
       .Field("pausePanel", &GameManager::pausePanel)
+      .Required()
       .Field("SkipPanel", &GameManager::SkipPanel)
+      .Required()
       .Field("skipBtn", &GameManager::skipBtn)
       .Field("next", &GameManager::next)
       .Field("loading", &GameManager::loading)
+      .Required()
       .Field("playerHands", &GameManager::playerHands)
       .Field("infoText", &GameManager::infoText)
       .Field("currentDoor", &GameManager::currentDoor)
       .Field("MainCamera", &GameManager::MainCamera)
       .Field("sliderBar", &GameManager::sliderBar)
+      .Required()
       .Field("timeLine", &GameManager::timeLine)
       .Field("Interacted", &GameManager::Interacted)
       .Field("warningText", &GameManager::warningText)
       .Field("blood_Image", &GameManager::blood_Image)
       .Field("MissionCompletedText", &GameManager::MissionCompletedText)
+      .Required()
       .Field("MissionFailedText", &GameManager::MissionFailedText)
+      .Required()
       .Field("CutBtn", &GameManager::CutBtn)
       .Field("ChainSawSlider", &GameManager::ChainSawSlider)
       .Field("maxdest", &GameManager::maxdest)
@@ -494,17 +493,23 @@ void RegisterGameplayController() {
       .Field("shootsprite", &GameManager::shootsprite)
       .Field("MagicSpellSprite", &GameManager::MagicSpellSprite)
       .Field("Environment", &GameManager::Environment)
+      .Required()
       .Field("Trails", &GameManager::Trails)
       .Field("arrow", &GameManager::arrow)
       .Field("rewardedVid", &GameManager::rewardedVid)
+      .Required()
       .Field("ArrowBtn", &GameManager::ArrowBtn)
       .Field("AddsAvl", &GameManager::AddsAvl)
+      .Required()
       .Field("warningPanel", &GameManager::warningPanel)
+      .Required()
       .Field("TaskCompleted", &GameManager::TaskCompleted)
       .Field("NuneSlider", &GameManager::NuneSlider)
       .Field("trailBtn", &GameManager::trailBtn)
-      .Field("hudcanvas", &GameManager::hudcanvas);
-  t.Op("ActvityComplete", &GameManager::ActvityComplete)
+      .Required()
+      .Field("hudcanvas", &GameManager::hudcanvas)
+      .Required()
+      .Op("ActvityComplete", &GameManager::ActvityComplete)
       .Op("GameOver", &GameManager::GameOver)
       .Op("SkipLevel", &GameManager::SkipLevel)
       .Op("SetMissionCompletionText", &GameManager::SetMissionCompletionText)

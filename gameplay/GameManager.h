@@ -23,6 +23,8 @@
 class key;  // the key item the player can hold
 
 class GameManager : public vesper::Component {
+  VESPER_COMPONENT(GameManager, vesper::Component)
+
  public:
   /// Set on creation, unconditionally: the newest controller wins.
   static vesper::Ref<GameManager> instance;
@@ -121,8 +123,6 @@ class GameManager : public vesper::Component {
   const std::shared_ptr<vesper::AsyncOperation>& loadOperation() const { return sync; }
 
  private:
-  /// Logs `field` as not set when `set` is false; returns `set`.
-  bool Has(bool set, const char* field) const;
   /// Shows or hides `obj`; an empty reference is named in the log and skipped.
   void Show(const vesper::ObjectRef& obj, bool on, const char* field);
   void ShowAlert(bool on);
@@ -145,8 +145,5 @@ class GameManager : public vesper::Component {
   bool SceneAvailable(const char* sceneName) const;
 
   std::shared_ptr<vesper::AsyncOperation> sync;
-  bool alertReported = false;
   bool holding = false;  ///< this controller put the world on hold
 };
-
-void RegisterGameplayController();

@@ -5,6 +5,7 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -14,7 +15,8 @@ Ref<Manager_Refrences> Manager_Refrences::Instance;
 
 void Manager_Refrences::OnFirstFrame() {
   Instance = Ref<Manager_Refrences>(this);
-  MeshRenderer* renderer = book ? book->GetComponent<MeshRenderer>() : nullptr;
+  if (!Require(book, "book")) return;
+  MeshRenderer* renderer = book->GetComponent<MeshRenderer>();
   Material* own = renderer ? renderer->material() : nullptr;
   if (!own) {
     Log::Error("Manager_Refrences \"%s\": \"book\" has no renderer with a material; it cannot dissolve",
@@ -48,9 +50,15 @@ void Manager_Refrences::OnFrame() {
 }
 
 void Manager_Refrences::AudioPlay(Asset<SoundClip> audio) {
-  if (SoundSource* source = Audio.Get())
-    source->PlayOneShot(audio);
-  else
-    Log::Error("Manager_Refrences \"%s\": no \"Audio\" source to play \"%s\"", object().Path().c_str(),
-               audio.path().c_str());
+  if (Require(Audio, "Audio")) Audio->PlayOneShot(audio);
+}
+
+void Manager_Refrences::Reflect(ComponentType& t) {
+  t.Field("book", &Manager_Refrences::book)
+      .Required()
+      .Field("dissolveSpeed", &Manager_Refrences::dissolveSpeed)
+      .Field("Audio", &Manager_Refrences::Audio)
+      .Required()
+      .Op("BooKDissolve", &Manager_Refrences::BooKDissolve)
+      .Op("AudioPlay", &Manager_Refrences::AudioPlay);
 }

@@ -12,6 +12,8 @@ class SoundSource;
 }
 
 class Manager_Refrences : public vesper::Component {
+  VESPER_COMPONENT(Manager_Refrences, Component)
+
  public:
   static vesper::Ref<Manager_Refrences> Instance;
 

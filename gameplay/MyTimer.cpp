@@ -5,6 +5,7 @@
 #include "gameplay/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Slider.h"
@@ -68,4 +69,8 @@ void MyTimer::checkTime() {
   // by its registered name so the countdown builds without the enemy code; without a sight
   // component the release only shows her.
   if (Component* sight = nun.GetComponent("EnemySightNew")) sight->OnFirstFrame();
+}
+
+void MyTimer::Reflect(ComponentType& t) {
+  t.Field("level", &MyTimer::level).Field("timetxt", &MyTimer::timetxt).Op("checkTime", &MyTimer::checkTime);
 }

@@ -11,6 +11,8 @@ class Animator;
 }
 
 class MyTimer : public vesper::Component {
+  VESPER_COMPONENT(MyTimer, Component)
+
  public:
   int level = 0;        ///< the activity index read on the first frame
   std::string timetxt;  ///< time left as text, refreshed every frame

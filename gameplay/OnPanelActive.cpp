@@ -2,6 +2,7 @@
 
 #include "gameplay/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 void OnPanelActive::StopControls() {
@@ -14,3 +15,7 @@ void OnPanelActive::StopControls() {
 }
 
 void OnPanelActive::StopTime() { world().SetTimeScale(0.001f); }
+
+void OnPanelActive::Reflect(vesper::ComponentType& t) {
+  t.Op("StopControls", &OnPanelActive::StopControls).Op("StopTime", &OnPanelActive::StopTime);
+}

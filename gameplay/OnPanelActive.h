@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class OnPanelActive : public vesper::Component {
+  VESPER_COMPONENT(OnPanelActive, vesper::Component)
+
  public:
   void StopControls();
   void StopTime();

@@ -1,5 +1,6 @@
 #include "gameplay/OneTimeTask.h"
 
+#include "platform/core/Registry.h"
 #include "platform/store/SettingsStore.h"
 
 using vesper::SettingsStore;
@@ -10,4 +11,8 @@ void OneTimeTask::MyFunc() {
   if (OneTask.empty()) return;
   OneTask.Invoke();
   SettingsStore::Instance().SetInt("OneTask", 1);
+}
+
+void OneTimeTask::Reflect(vesper::ComponentType& t) {
+  t.Field("OneTask", &OneTimeTask::OneTask).Op("MyFunc", &OneTimeTask::MyFunc);
 }

@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 
 class OneTimeTask : public vesper::Component {
+  VESPER_COMPONENT(OneTimeTask, vesper::Component)
+
  public:
   vesper::CallbackList OneTask;
 

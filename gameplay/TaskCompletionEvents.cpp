@@ -2,6 +2,7 @@
 
 #include "gameplay/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 
 using namespace vesper;
@@ -32,4 +33,14 @@ Routine TaskCompletionEvents::DelayedComplete(int time) {
     gm->ActvityComplete();
   else
     Log::Error("TaskCompletionEvents \"%s\": no GameManager in the scene; the win is lost", object().Path().c_str());
+}
+
+void TaskCompletionEvents::Reflect(ComponentType& t) {
+  t.Field("CurrentObject", &TaskCompletionEvents::CurrentObject)
+      .Field("TargetObject", &TaskCompletionEvents::TargetObject)
+      .Field("OnThrowEvent", &TaskCompletionEvents::OnThrowEvent)
+      .Field("onExitEvent", &TaskCompletionEvents::onExitEvent)
+      .Op("CallThrowEvent", &TaskCompletionEvents::CallThrowEvent)
+      .Op("CallExitEvent", &TaskCompletionEvents::CallExitEvent)
+      .Op("ActivityComplete", &TaskCompletionEvents::ActivityComplete);
 }

@@ -7,6 +7,8 @@
 #include "platform/core/Routine.h"
 
 class TaskCompletionEvents : public vesper::Component {
+  VESPER_COMPONENT(TaskCompletionEvents, vesper::Component)
+
  public:
   vesper::ObjectRef CurrentObject;  ///< the object of the collider that last entered or left
   vesper::ObjectRef TargetObject;   ///< the one object that counts; none: nothing fires

@@ -28,10 +28,8 @@ Routine Trail::Wave(float speed, bool on) {
   }
 }
 
-void RegisterTrail() {
-  Registry::Instance()
-      .Register<Trail>("Trail")
-      .Field("Pair", &Trail::Pair)
+void Trail::Reflect(ComponentType& t) {
+  t.Field("Pair", &Trail::Pair)
       .Field("MainColor", &Trail::MainColor)
       .Field("Alpha", &Trail::Alpha)
       .Field("Speed", &Trail::Speed)

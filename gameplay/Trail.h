@@ -15,6 +15,8 @@ class SpriteRenderer;
 }
 
 class Trail : public vesper::Component {
+  VESPER_COMPONENT(Trail, Component)
+
  public:
   std::vector<vesper::Ref<vesper::SpriteRenderer>> Pair;  ///< filled on the first frame
   vesper::Color MainColor{1, 1, 1, 1};                    ///< a sprite that is on
@@ -27,5 +29,3 @@ class Trail : public vesper::Component {
  private:
   vesper::Routine Wave(float speed, bool on);
 };
-
-void RegisterTrail();

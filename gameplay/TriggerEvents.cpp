@@ -4,6 +4,7 @@
 
 #include "gameplay/ConditionalTriggerEvents.h"
 #include "gameplay/GameManager.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 
@@ -28,4 +29,16 @@ void TriggerEvents::OnTriggerExit(Collider& other) {
   // Whatever was offered on the action button belonged to being inside this volume.
   if (GameManager* gm = GameManager::instance.Get())
     if (Button* b = gm->actionBtn.Get()) b->object().SetActive(false);
+}
+
+void TriggerEvents::Reflect(ComponentType& t) {
+  t.Field("TriggerTags", &TriggerEvents::TriggerTags)
+      .Field("OnTriggerEnterEvent", &TriggerEvents::OnTriggerEnterEvent)
+      .Field("OnTriggerExitEvent", &TriggerEvents::OnTriggerExitEvent)
+      .Field("OnEnterConditionalEvents", &TriggerEvents::OnEnterConditionalEvents)
+      .Field("OnExitConditionalEvents", &TriggerEvents::OnExitConditionalEvents)
+      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEvent)
+      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEvent)
+      .Op("RemoveOnEnterConditionalEvent", &TriggerEvents::RemoveOnEnterConditionalEvent)
+      .Op("RemoveOnExitConditionalEvent", &TriggerEvents::RemoveOnExitConditionalEvent);
 }

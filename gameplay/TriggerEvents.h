@@ -11,6 +11,8 @@
 class ConditionalTriggerEvents;
 
 class TriggerEvents : public vesper::Component {
+  VESPER_COMPONENT(TriggerEvents, vesper::Component)
+
  public:
   std::vector<std::string> TriggerTags;
   vesper::CallbackList OnTriggerEnterEvent;

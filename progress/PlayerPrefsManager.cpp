@@ -1,5 +1,6 @@
 #include "progress/PlayerPrefsManager.h"
 
+#include "platform/core/Registry.h"
 #include "platform/store/SettingsStore.h"
 
 using vesper::SettingsStore;
@@ -21,3 +22,5 @@ int PlayerPrefsManager::CurrentLevel_01() { return Read("CurrentLevel01"); }
 void PlayerPrefsManager::CurrentLevel_01(int v) { Write("CurrentLevel01", v); }
 int PlayerPrefsManager::CurrentLevel_02() { return Read("CurrentLevel02"); }
 void PlayerPrefsManager::CurrentLevel_02(int v) { Write("CurrentLevel02", v); }
+
+void PlayerPrefsManager::Reflect(vesper::ComponentType&) {}

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class PlayerPrefsManager : public vesper::Component {
+  VESPER_COMPONENT(PlayerPrefsManager, vesper::Component)
+
  public:
   static int ModePref();  ///< "Mode": 0 first mode, 1 second
   static void ModePref(int value);

@@ -1,5 +1,6 @@
 #include "progress/SaveManager.h"
 
+#include "platform/core/Registry.h"
 #include "platform/store/SettingsStore.h"
 
 using vesper::SettingsStore;
@@ -16,4 +17,10 @@ void SaveManager::Activity(int value) { SettingsStore::Instance().SetInt("Activi
 int SaveManager::Cash() const { return SettingsStore::Instance().GetInt("Cash"); }
 void SaveManager::Cash(int value) {
   SettingsStore::Instance().SetInt("Cash", SettingsStore::Instance().GetInt("Cash") + value);
+}
+
+void SaveManager::Reflect(vesper::ComponentType& t) {
+  t.Property("Activity", static_cast<int (SaveManager::*)() const>(&SaveManager::Activity),
+             static_cast<void (SaveManager::*)(int)>(&SaveManager::Activity))
+      .Op("Init", &SaveManager::Init);
 }

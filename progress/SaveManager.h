@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 
 class SaveManager : public vesper::Component {
+  VESPER_COMPONENT(SaveManager, vesper::Component)
+
  public:
   /// The registered instance, or none once it was destroyed with its scene.
   static SaveManager* Instance() { return _Instance.Get(); }

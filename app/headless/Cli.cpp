@@ -17,8 +17,6 @@
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/NavmeshCommand.h"
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -104,10 +102,9 @@ std::string ContentRoot() {
   return "content";
 }
 
-// Modules, project settings and content folders: everything a run or a tool needs first.
+// Project settings and content folders: everything a run or a tool needs first (main has
+// registered the modules).
 bool StartEngine() {
-  RegisterEngineModules();
-  RegisterGameModules();
   std::string root = ContentRoot();
   AssetCache::SetContentRoot(root);
   SceneManager::SetSceneFolder(root + "/scenes");
@@ -201,7 +198,6 @@ int RunPrefs(int argc, char** argv) {
     }
   }
 
-  RegisterEngineModules();
   SettingsStore& store = SettingsStore::Instance();
   const std::string dir = saveDir.empty() ? SettingsStore::DefaultDirectory() : saveDir;
   const std::string file = dir + "/settings.db";
@@ -333,8 +329,6 @@ int RunCli(int argc, char** argv, WindowEntry window) {
   if (argc >= 2) {
     std::string first = argv[1];
     if (first == "help" || (WantsHelp(argc, argv) && first != "navmesh")) {
-      RegisterEngineModules();
-      RegisterGameModules();
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     }

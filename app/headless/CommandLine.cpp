@@ -142,7 +142,6 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error)
 }
 
 std::string UsageText() {
-  RegisterBuiltinScriptVerbs();
   std::string text = R"(usage:
   vesper [--scene NAME] [window flags]          play in a window
   vesper --headless --scene NAME [run flags]    run without a window

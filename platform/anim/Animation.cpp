@@ -1,6 +1,7 @@
 #include "platform/anim/Animation.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -92,6 +93,19 @@ void Animation::LateAnimate(float dt, float) {
   ObjectRef self = object().ref();
   if (time_ > prev || inclusive) FireClipEvents(*events, self, prev, time_, inclusive);
   if (finished && self.Get()) playing_ = false;
+}
+
+void Animation::Reflect(ComponentType& t) {
+  using PlayDefault = void (Animation::*)();
+  using PlayByName = bool (Animation::*)(const std::string&);
+  t.Field("clip", &Animation::clip)
+      .Field("clips", &Animation::clips)
+      .Field("wrapMode", &Animation::wrapMode)
+      .Field("playAutomatically", &Animation::playAutomatically)
+      .Field("speed", &Animation::speed)
+      .Op("Play", static_cast<PlayDefault>(&Animation::Play))
+      .Op("Play", static_cast<PlayByName>(&Animation::Play))
+      .Op("Stop", &Animation::Stop);
 }
 
 }  // namespace vesper

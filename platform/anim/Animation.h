@@ -19,6 +19,8 @@ namespace vesper {
 enum class AnimationWrapMode { Default, Once, Loop, Clamp };
 
 class Animation : public Component, public LateAnimated, public Playable {
+  VESPER_COMPONENT(Animation, Component)
+
  public:
   Asset<AnimationClip> clip;                ///< the default clip
   std::vector<Asset<AnimationClip>> clips;  ///< the others, by their names

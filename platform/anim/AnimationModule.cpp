@@ -26,7 +26,6 @@ void RegisterJsonLoader() {
         return T::FromJson(assetPath, text, error);
       });
 }
-
 }  // namespace
 
 void RegisterAnimationModule() {
@@ -43,43 +42,6 @@ void RegisterAnimationModule() {
       "TimelineWrap",
       {{"None", int(TimelineWrap::None)}, {"Hold", int(TimelineWrap::Hold)}, {"Loop", int(TimelineWrap::Loop)}});
 
-  r.Register<Animator>("Animator")
-      .Field("controller", &Animator::controller)
-      .Field("speed", &Animator::speed)
-      .Field("unscaledTime", &Animator::unscaledTime)
-      .Op("SetTrigger", &Animator::SetTrigger)
-      .Op("ResetTrigger", &Animator::ResetTrigger)
-      .Op("Play", &Animator::PlayState);
-
-  using PlayDefault = void (Animation::*)();
-  using PlayByName = bool (Animation::*)(const std::string&);
-  r.Register<Animation>("Animation")
-      .Field("clip", &Animation::clip)
-      .Field("clips", &Animation::clips)
-      .Field("wrapMode", &Animation::wrapMode)
-      .Field("playAutomatically", &Animation::playAutomatically)
-      .Field("speed", &Animation::speed)
-      .Op("Play", static_cast<PlayDefault>(&Animation::Play))
-      .Op("Play", static_cast<PlayByName>(&Animation::Play))
-      .Op("Stop", &Animation::Stop);
-
-  using PlayCurrent = void (TimelinePlayer::*)();
-  using PlayAsset = void (TimelinePlayer::*)(const Asset<TimelineAsset>&);
-  r.Register<TimelinePlayer>("TimelinePlayer")
-      .Field("asset", &TimelinePlayer::asset)
-      .Field("playOnAwake", &TimelinePlayer::playOnAwake)
-      .Field("wrap", &TimelinePlayer::wrap)
-      .Field("unscaledTime", &TimelinePlayer::unscaledTime)
-      .Field("bindingTracks", &TimelinePlayer::bindingTracks)
-      .Field("bindingObjects", &TimelinePlayer::bindingObjects)
-      .Field("stopped", &TimelinePlayer::stopped)
-      .Property("time", static_cast<double (TimelinePlayer::*)() const>(&TimelinePlayer::time),
-                static_cast<void (TimelinePlayer::*)(double)>(&TimelinePlayer::time))
-      .Op("Play", static_cast<PlayCurrent>(&TimelinePlayer::Play))
-      .Op("Play", static_cast<PlayAsset>(&TimelinePlayer::Play))
-      .Op("Pause", &TimelinePlayer::Pause)
-      .Op("Resume", &TimelinePlayer::Resume)
-      .Op("Stop", &TimelinePlayer::Stop);
+  RegisterTypes<Animator, Animation, TimelinePlayer>();
 }
-
 }  // namespace vesper

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -365,6 +366,15 @@ void Animator::Update(float dt) {
     result.Blend(pose, w);
   }
   result.Apply();
+}
+
+void Animator::Reflect(ComponentType& t) {
+  t.Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed)
+      .Field("unscaledTime", &Animator::unscaledTime)
+      .Op("SetTrigger", &Animator::SetTrigger)
+      .Op("ResetTrigger", &Animator::ResetTrigger)
+      .Op("Play", &Animator::PlayState);
 }
 
 }  // namespace vesper

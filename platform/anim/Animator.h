@@ -17,6 +17,8 @@
 namespace vesper {
 
 class Animator : public Component, public LateAnimated {
+  VESPER_COMPONENT(Animator, Component)
+
  public:
   Asset<AnimatorController> controller;
   float speed = 1;            ///< multiplies every state's speed; 0 holds the pose

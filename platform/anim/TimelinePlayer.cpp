@@ -287,4 +287,23 @@ void TimelinePlayer::OnDisable() {
   if (state_ != TimelineState::Stopped) Finish(true);
 }
 
+void TimelinePlayer::Reflect(ComponentType& t) {
+  using PlayCurrent = void (TimelinePlayer::*)();
+  using PlayAsset = void (TimelinePlayer::*)(const Asset<TimelineAsset>&);
+  t.Field("asset", &TimelinePlayer::asset)
+      .Field("playOnAwake", &TimelinePlayer::playOnAwake)
+      .Field("wrap", &TimelinePlayer::wrap)
+      .Field("unscaledTime", &TimelinePlayer::unscaledTime)
+      .Field("bindingTracks", &TimelinePlayer::bindingTracks)
+      .Field("bindingObjects", &TimelinePlayer::bindingObjects)
+      .Field("stopped", &TimelinePlayer::stopped)
+      .Property("time", static_cast<double (TimelinePlayer::*)() const>(&TimelinePlayer::time),
+                static_cast<void (TimelinePlayer::*)(double)>(&TimelinePlayer::time))
+      .Op("Play", static_cast<PlayCurrent>(&TimelinePlayer::Play))
+      .Op("Play", static_cast<PlayAsset>(&TimelinePlayer::Play))
+      .Op("Pause", &TimelinePlayer::Pause)
+      .Op("Resume", &TimelinePlayer::Resume)
+      .Op("Stop", &TimelinePlayer::Stop);
+}
+
 }  // namespace vesper

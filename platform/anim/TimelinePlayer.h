@@ -27,6 +27,8 @@ enum class TimelineWrap { None, Hold, Loop };
 enum class TimelineState { Stopped, Playing, Paused };
 
 class TimelinePlayer : public Component, public LateAnimated, public Playable {
+  VESPER_COMPONENT(TimelinePlayer, Component)
+
  public:
   Asset<TimelineAsset> asset;
   bool playOnAwake = true;  ///< plays from the start each time the player is enabled

@@ -23,21 +23,6 @@ void RegisterAudioModule() {
       ClipCache::PrepareInBackground(fullPath);
   });
 
-  using OneShot = void (SoundSource::*)(const Asset<SoundClip>&);
-  Registry::Instance()
-      .Register<SoundSource>("SoundSource")
-      .Field("clip", &SoundSource::clip)
-      .Field("volume", &SoundSource::volume)
-      .Field("pitch", &SoundSource::pitch)
-      .Field("loop", &SoundSource::loop)
-      .Field("playOnAwake", &SoundSource::playOnAwake)
-      .Field("spatialBlend", &SoundSource::spatialBlend)
-      .Property("time", static_cast<float (SoundSource::*)() const>(&SoundSource::time),
-                static_cast<void (SoundSource::*)(float)>(&SoundSource::time))
-      .Op("Play", &SoundSource::Play)
-      .Op("PlayOneShot", static_cast<OneShot>(&SoundSource::PlayOneShot))
-      .Op("Stop", &SoundSource::Stop)
-      .Op("Pause", &SoundSource::Pause)
-      .Op("UnPause", &SoundSource::UnPause);
+  RegisterTypes<SoundSource>();
 }
 }  // namespace vesper

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -121,6 +122,23 @@ void SoundSource::OnFrame() {
     return done;
   });
   PushParams();
+}
+
+void SoundSource::Reflect(ComponentType& t) {
+  using OneShot = void (SoundSource::*)(const Asset<SoundClip>&);
+  t.Field("clip", &SoundSource::clip)
+      .Field("volume", &SoundSource::volume)
+      .Field("pitch", &SoundSource::pitch)
+      .Field("loop", &SoundSource::loop)
+      .Field("playOnAwake", &SoundSource::playOnAwake)
+      .Field("spatialBlend", &SoundSource::spatialBlend)
+      .Property("time", static_cast<float (SoundSource::*)() const>(&SoundSource::time),
+                static_cast<void (SoundSource::*)(float)>(&SoundSource::time))
+      .Op("Play", &SoundSource::Play)
+      .Op("PlayOneShot", static_cast<OneShot>(&SoundSource::PlayOneShot))
+      .Op("Stop", &SoundSource::Stop)
+      .Op("Pause", &SoundSource::Pause)
+      .Op("UnPause", &SoundSource::UnPause);
 }
 
 }  // namespace vesper

@@ -15,6 +15,8 @@
 namespace vesper {
 
 class SoundSource : public Component, public Playable {
+  VESPER_COMPONENT(SoundSource, Component)
+
  public:
   Asset<SoundClip> clip;
   float volume = 1;  ///< 0..1; read every frame, so fades written by game code are heard

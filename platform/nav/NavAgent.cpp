@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavigationSystem.h"
 
@@ -202,6 +203,24 @@ void NavAgent::Step(float dt) {
     lastWritten_ = FeetOf(transform().position());
     wrote_ = true;
   }
+}
+
+void NavAgent::Reflect(ComponentType& t) {
+  t.Field("speed", &NavAgent::speed)
+      .Field("angularSpeed", &NavAgent::angularSpeed)
+      .Field("acceleration", &NavAgent::acceleration)
+      .Field("stoppingDistance", &NavAgent::stoppingDistance)
+      .Field("autoBraking", &NavAgent::autoBraking)
+      .Field("isStopped", &NavAgent::isStopped)
+      .Field("updatePosition", &NavAgent::updatePosition)
+      .Field("updateRotation", &NavAgent::updateRotation)
+      .Field("areaMask", &NavAgent::areaMask)
+      .Field("radius", &NavAgent::radius)
+      .Field("height", &NavAgent::height)
+      .Field("baseOffset", &NavAgent::baseOffset)
+      .Op("SetDestination", &NavAgent::SetDestination)
+      .Op("Warp", &NavAgent::Warp)
+      .Op("ResetPath", &NavAgent::ResetPath);
 }
 
 }  // namespace vesper

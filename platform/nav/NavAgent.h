@@ -16,6 +16,8 @@ namespace vesper {
 class NavigationSystem;
 
 class NavAgent : public Component {
+  VESPER_COMPONENT(NavAgent, Component)
+
  public:
   float speed = 3.5f;           ///< top speed, m/s
   float angularSpeed = 120.0f;  ///< turning, degrees/s

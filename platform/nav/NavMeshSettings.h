@@ -7,6 +7,8 @@
 namespace vesper {
 
 class NavMeshSettings : public Component {
+  VESPER_COMPONENT(NavMeshSettings, Component)
+
  public:
   float agentRadius = NavMeshBuildSettings{}.agentRadius;
   float agentHeight = NavMeshBuildSettings{}.agentHeight;

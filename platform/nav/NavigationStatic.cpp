@@ -2,6 +2,7 @@
 // rebake on next use; an unchanged set of geometry comes back from the cache.
 #include "platform/nav/NavigationStatic.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavigationSystem.h"
@@ -34,6 +35,10 @@ void NavigationStatic::CollectGeometry(NavGeometry& geometry) const {
   const Transform& t = transform();
   NavGeometry::BoxTriangles(t.position(), t.lossyScale(), t.rotation(), verts, tris);
   add();
+}
+
+void NavigationStatic::Reflect(ComponentType& t) {
+  t.Field("area", &NavigationStatic::area).Field("walkable", &NavigationStatic::walkable);
 }
 
 }  // namespace vesper

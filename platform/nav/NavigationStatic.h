@@ -9,6 +9,8 @@ namespace vesper {
 struct NavGeometry;
 
 class NavigationStatic : public Component {
+  VESPER_COMPONENT(NavigationStatic, Component)
+
  public:
   int area = 0;  ///< navigation area 0..31 of the walkable surfaces
   bool walkable = true;

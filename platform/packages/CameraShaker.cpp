@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -96,6 +97,12 @@ void CameraShaker::LateAnimate(float dt, float) {
   wrotePos_ = t.localPosition();
   wroteRot_ = t.localRotation();
   applied_ = true;
+}
+
+void CameraShaker::Reflect(ComponentType& t) {
+  t.Field("positionInfluence", &CameraShaker::positionInfluence)
+      .Field("rotationInfluence", &CameraShaker::rotationInfluence)
+      .Op("StopAll", &CameraShaker::StopAll);
 }
 
 }  // namespace vesper

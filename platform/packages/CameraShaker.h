@@ -15,6 +15,8 @@
 namespace vesper {
 
 class CameraShaker : public Component, public LateAnimated {
+  VESPER_COMPONENT(CameraShaker, Component)
+
  public:
   /// Offset per unit of magnitude: metres along each local axis, degrees about each.
   Vec3 positionInfluence{0.15f, 0.15f, 0.15f};

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/RigidBody.h"
@@ -82,6 +83,15 @@ void FirstPersonController::OnPhysicsStep() {
     return;
   }
   transform().Translate(v * world().time().fixedDeltaTime);
+}
+
+void FirstPersonController::Reflect(ComponentType& t) {
+  t.Field("lookInput", &FirstPersonController::lookInput)
+      .Field("moveInput", &FirstPersonController::moveInput)
+      .Field("lookSensitivity", &FirstPersonController::lookSensitivity)
+      .Field("walkSpeed", &FirstPersonController::walkSpeed)
+      .Field("cameraTransform", &FirstPersonController::cameraTransform)
+      .Op("LookAt", &FirstPersonController::LookAt);
 }
 
 }  // namespace vesper

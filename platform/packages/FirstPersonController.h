@@ -17,6 +17,8 @@ namespace vesper {
 class RigidBody;
 
 class FirstPersonController : public Component {
+  VESPER_COMPONENT(FirstPersonController, Component)
+
  public:
   static constexpr float kMaxPitch = 80;
 

@@ -1,6 +1,8 @@
 // Joystick input from pointer drags.
 #include "platform/packages/FixedJoystick.h"
 
+#include "platform/core/Registry.h"
+
 namespace vesper {
 
 void FixedJoystick::OnDrag(const PointerEvent& e) {
@@ -38,6 +40,13 @@ void FixedJoystick::PlaceHandle() {
 
 void FixedJoystick::OnFrame() {
   if (FirstPersonController* c = controller.Get()) c->moveInput = input_;
+}
+
+void FixedJoystick::Reflect(ComponentType& t) {
+  t.Field("handle", &FixedJoystick::handle)
+      .Field("handleRange", &FixedJoystick::handleRange)
+      .Field("deadZone", &FixedJoystick::deadZone)
+      .Field("controller", &FixedJoystick::controller);
 }
 
 }  // namespace vesper

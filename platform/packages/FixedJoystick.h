@@ -11,6 +11,8 @@
 namespace vesper {
 
 class FixedJoystick : public Component, public PointerDownHandler, public PointerUpHandler, public DragHandler {
+  VESPER_COMPONENT(FixedJoystick, Component)
+
  public:
   Ref<RectTransform> handle;
   /// How far the handle travels, in radii.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -75,6 +76,19 @@ void NavigationMarkers::OnFrame() {
     if (marker->activeSelf() != show) marker->SetActive(show);
     if (show) marker->GetComponent<RectTransform>()->anchoredPosition(at / scale);
   }
+}
+
+void NavigationMarkers::Reflect(ComponentType& t) {
+  t.Field("targets", &NavigationMarkers::targets)
+      .Field("canvas", &NavigationMarkers::canvas)
+      .Field("camera", &NavigationMarkers::camera)
+      .Field("markerSprite", &NavigationMarkers::markerSprite)
+      .Field("markerSize", &NavigationMarkers::markerSize)
+      .Field("markerColor", &NavigationMarkers::markerColor)
+      .Field("clampToEdges", &NavigationMarkers::clampToEdges)
+      .Field("edgeMargin", &NavigationMarkers::edgeMargin)
+      .Op("AddTarget", &NavigationMarkers::AddTarget)
+      .Op("ClearTargets", &NavigationMarkers::ClearTargets);
 }
 
 }  // namespace vesper

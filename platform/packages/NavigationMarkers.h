@@ -16,6 +16,8 @@ namespace vesper {
 class Camera;
 
 class NavigationMarkers : public Component {
+  VESPER_COMPONENT(NavigationMarkers, Component)
+
  public:
   std::vector<ObjectRef> targets;
   Ref<Canvas> canvas;

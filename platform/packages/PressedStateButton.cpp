@@ -2,6 +2,7 @@
 #include "platform/packages/PressedStateButton.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 namespace vesper {
@@ -18,5 +19,9 @@ void PressedStateButton::Set(bool down) {
 void PressedStateButton::OnPointerDown(const PointerEvent&) { Set(true); }
 void PressedStateButton::OnPointerUp(const PointerEvent&) { Set(false); }
 void PressedStateButton::OnDisable() { Set(false); }
+
+void PressedStateButton::Reflect(ComponentType& t) {
+  t.Field("Pressed", &PressedStateButton::Pressed).Field("inputButton", &PressedStateButton::inputButton);
+}
 
 }  // namespace vesper

@@ -11,6 +11,8 @@
 namespace vesper {
 
 class PressedStateButton : public Component, public PointerDownHandler, public PointerUpHandler {
+  VESPER_COMPONENT(PressedStateButton, Component)
+
  public:
   bool Pressed = false;
   std::string inputButton;

@@ -69,4 +69,13 @@ void ThirdPersonCharacter::OnFrame() {
   if (std::fabs(delta) > 1e-5f) t.SetRotation(Quat::AngleAxis(delta, Vec3::Up()) * t.rotation());
 }
 
+void ThirdPersonCharacter::Reflect(ComponentType& t) {
+  t.Field("stationaryTurnSpeed", &ThirdPersonCharacter::stationaryTurnSpeed)
+      .Field("movingTurnSpeed", &ThirdPersonCharacter::movingTurnSpeed)
+      .Field("fullStrideSpeed", &ThirdPersonCharacter::fullStrideSpeed)
+      .Field("moveSpeedMultiplier", &ThirdPersonCharacter::moveSpeedMultiplier)
+      .Field("animator", &ThirdPersonCharacter::animator)
+      .Op("Move", &ThirdPersonCharacter::MoveAlong);
+}
+
 }  // namespace vesper

@@ -15,6 +15,8 @@
 namespace vesper {
 
 class ThirdPersonCharacter : public Component {
+  VESPER_COMPONENT(ThirdPersonCharacter, Component)
+
  public:
   /// Degrees a second, standing and at a full stride; turning speed lies between them.
   float stationaryTurnSpeed = 180;

@@ -1,6 +1,7 @@
 // Look deltas from a held pointer.
 #include "platform/packages/TouchLookField.h"
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 namespace vesper {
@@ -32,5 +33,7 @@ void TouchLookField::OnFrame() {
   }
   if (FirstPersonController* c = controller.Get()) c->lookInput = delta_;
 }
+
+void TouchLookField::Reflect(ComponentType& t) { t.Field("controller", &TouchLookField::controller); }
 
 }  // namespace vesper

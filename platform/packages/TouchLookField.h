@@ -9,6 +9,8 @@
 namespace vesper {
 
 class TouchLookField : public Component, public PointerDownHandler, public PointerUpHandler {
+  VESPER_COMPONENT(TouchLookField, Component)
+
  public:
   Ref<FirstPersonController> controller;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"
 
@@ -148,6 +149,29 @@ void TweenAnimation::LateAnimate(float dt, float unscaledDt) {
   if (complete) playing_ = false;
   ApplyValue();
   if (complete) onComplete.Invoke();
+}
+
+void TweenAnimation::Reflect(ComponentType& t) {
+  using RestartOwn = int (TweenAnimation::*)(const std::string&);
+  t.Field("id", &TweenAnimation::id)
+      .Field("target", &TweenAnimation::target)
+      .Field("property", &TweenAnimation::property)
+      .Field("from", &TweenAnimation::from)
+      .Field("to", &TweenAnimation::to)
+      .Field("duration", &TweenAnimation::duration)
+      .Field("delay", &TweenAnimation::delay)
+      .Field("ease", &TweenAnimation::ease)
+      .Field("loops", &TweenAnimation::loops)
+      .Field("loopType", &TweenAnimation::loopType)
+      .Field("autoPlay", &TweenAnimation::autoPlay)
+      .Field("unscaledTime", &TweenAnimation::unscaledTime)
+      .Field("onComplete", &TweenAnimation::onComplete)
+      .Op("Play", &TweenAnimation::Play)
+      .Op("PlayBackwards", &TweenAnimation::PlayBackwards)
+      .Op("Restart", &TweenAnimation::Restart)
+      .Op("RestartById", static_cast<RestartOwn>(&TweenAnimation::RestartById))
+      .Op("RemoveDelay", &TweenAnimation::RemoveDelay)
+      .Op("Pause", &TweenAnimation::Pause);
 }
 
 }  // namespace vesper

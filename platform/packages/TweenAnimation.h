@@ -24,6 +24,8 @@ enum class TweenLoop { Restart, Yoyo };
 float EaseValue(TweenEase ease, float t);
 
 class TweenAnimation : public Component, public LateAnimated, public Playable {
+  VESPER_COMPONENT(TweenAnimation, Component)
+
  public:
   std::string id;
   ObjectRef target;  ///< none: this object

@@ -6,6 +6,8 @@
 namespace vesper {
 
 class BoxCollider : public Collider {
+  VESPER_COMPONENT(BoxCollider, Collider)
+
  public:
   Vec3 center;
   Vec3 size{1, 1, 1};

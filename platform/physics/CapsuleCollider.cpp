@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
+
 namespace vesper {
 
 ColliderShape CapsuleCollider::shape() const {
@@ -13,6 +15,13 @@ ColliderShape CapsuleCollider::shape() const {
   s.height = height;
   s.direction = std::clamp(int(direction), 0, 2);
   return s;
+}
+
+void CapsuleCollider::Reflect(ComponentType& t) {
+  t.Field("center", &CapsuleCollider::center)
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("direction", &CapsuleCollider::direction);
 }
 
 }  // namespace vesper

@@ -8,6 +8,8 @@ namespace vesper {
 enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
 
 class CapsuleCollider : public Collider {
+  VESPER_COMPONENT(CapsuleCollider, Collider)
+
  public:
   Vec3 center;
   float radius = 0.5f;

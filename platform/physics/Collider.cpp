@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsShapes.h"
@@ -133,5 +134,8 @@ Bounds Collider::bounds() const {
   }
   return b;
 }
+
+// `isTrigger` on every collider; centres and sizes are in the object's local units.
+void Collider::Reflect(ComponentType& t) { t.Field("isTrigger", &Collider::isTrigger); }
 
 }  // namespace vesper

@@ -41,6 +41,8 @@ struct ColliderShape {
 };
 
 class Collider : public Component {
+  VESPER_COMPONENT(Collider, Component)
+
  public:
   /// Triggers report overlaps (enter, stay, exit) and never push anything.
   bool isTrigger = false;

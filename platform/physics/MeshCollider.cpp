@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -116,6 +117,14 @@ const std::vector<int>& MeshCollider::validIndices() const {
         "are left out",
         where.c_str(), dropped, verts.size());
   return valid_;
+}
+
+// `mesh`: an OBJ path under content/; without one, `vertices` and `indices` (three per triangle)
+// give the triangles.
+void MeshCollider::Reflect(ComponentType& t) {
+  t.Field("mesh", &MeshCollider::mesh)
+      .Field("vertices", &MeshCollider::vertices)
+      .Field("indices", &MeshCollider::indices);
 }
 
 }  // namespace vesper

@@ -23,6 +23,8 @@ struct CollisionMesh {
 };
 
 class MeshCollider : public Collider {
+  VESPER_COMPONENT(MeshCollider, Collider)
+
  public:
   Asset<CollisionMesh> mesh;
   std::vector<Vec3> vertices;

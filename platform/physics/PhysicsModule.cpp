@@ -30,37 +30,7 @@ void RegisterPhysicsModule() {
                                         {"FreezeRotation", int(RigidbodyConstraints::FreezeRotation)},
                                         {"FreezeAll", int(RigidbodyConstraints::FreezeAll)}});
 
-  // Colliders: `isTrigger` on all; centre and size in the object's local units.
-  r.Register<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
-  r.Register<BoxCollider, Collider>("BoxCollider")
-      .Field("center", &BoxCollider::center)
-      .Field("size", &BoxCollider::size);
-  r.Register<SphereCollider, Collider>("SphereCollider")
-      .Field("center", &SphereCollider::center)
-      .Field("radius", &SphereCollider::radius);
-  r.Register<CapsuleCollider, Collider>("CapsuleCollider")
-      .Field("center", &CapsuleCollider::center)
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
-  // `mesh`: an OBJ path under content/; without one, `vertices` and `indices` (three per
-  // triangle) give the triangles.
-  r.Register<MeshCollider, Collider>("MeshCollider")
-      .Field("mesh", &MeshCollider::mesh)
-      .Field("vertices", &MeshCollider::vertices)
-      .Field("indices", &MeshCollider::indices);
-
-  // Rigid body: kilograms, drag rates per second, `constraints` by name or number.
-  r.Register<RigidBody>("RigidBody")
-      .Field("mass", &RigidBody::mass)
-      .Field("drag", &RigidBody::drag)
-      .Field("angularDrag", &RigidBody::angularDrag)
-      .Field("useGravity", &RigidBody::useGravity)
-      .Field("isKinematic", &RigidBody::isKinematic)
-      .Field("constraints", &RigidBody::constraints)
-      .Op("AddImpulse", &RigidBody::AddImpulse)
-      .Op("WakeUp", &RigidBody::WakeUp)
-      .Op("Sleep", &RigidBody::Sleep);
+  RegisterTypes<Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, RigidBody>();
 
   AssetCache::RegisterLoader<CollisionMesh>([](const std::string& fullPath, const std::string& assetPath,
                                                std::string& error) -> std::shared_ptr<CollisionMesh> {
@@ -80,5 +50,4 @@ void RegisterPhysicsModule() {
     return mesh;
   });
 }
-
 }  // namespace vesper

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -78,6 +79,19 @@ void RigidBody::MovePosition(const Vec3& position) {
   // The physics world notices the transform moved and carries the body along before the next
   // step, for dynamic and kinematic bodies alike.
   transform().SetPosition(position);
+}
+
+// Kilograms, drag rates per second, `constraints` by name or number.
+void RigidBody::Reflect(ComponentType& t) {
+  t.Field("mass", &RigidBody::mass)
+      .Field("drag", &RigidBody::drag)
+      .Field("angularDrag", &RigidBody::angularDrag)
+      .Field("useGravity", &RigidBody::useGravity)
+      .Field("isKinematic", &RigidBody::isKinematic)
+      .Field("constraints", &RigidBody::constraints)
+      .Op("AddImpulse", &RigidBody::AddImpulse)
+      .Op("WakeUp", &RigidBody::WakeUp)
+      .Op("Sleep", &RigidBody::Sleep);
 }
 
 }  // namespace vesper

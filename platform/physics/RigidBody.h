@@ -38,6 +38,8 @@ enum class ForceMode {
 };
 
 class RigidBody : public Component {
+  VESPER_COMPONENT(RigidBody, Component)
+
  public:
   // Settings: read by the physics world before each step, so changing them takes effect on
   // the next step.

@@ -6,6 +6,8 @@
 namespace vesper {
 
 class SphereCollider : public Collider {
+  VESPER_COMPONENT(SphereCollider, Collider)
+
  public:
   Vec3 center;
   float radius = 0.5f;

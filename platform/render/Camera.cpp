@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -52,6 +53,14 @@ Camera* Camera::Main(const World& world) {
 Camera* Camera::main() {
   World* w = World::Current();
   return w ? Main(*w) : nullptr;
+}
+
+void Camera::Reflect(ComponentType& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("clearColor", &Camera::clearColor)
+      .Field("depth", &Camera::depth);
 }
 
 }  // namespace vesper

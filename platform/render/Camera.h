@@ -17,6 +17,8 @@ struct CameraRay {
 };
 
 class Camera : public Component {
+  VESPER_COMPONENT(Camera, Component)
+
  public:
   float fieldOfView = 60;  ///< vertical, degrees
   float nearClipPlane = 0.3f;

@@ -9,6 +9,8 @@ namespace vesper {
 enum class LightType { Point, Spot, Directional };
 
 class Light : public Component {
+  VESPER_COMPONENT(Light, Component)
+
  public:
   LightType type = LightType::Point;
   Color color = Color::White();

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Registry.h"
+
 namespace vesper {
 
 void MeshRenderer::SetSharedMaterial(MaterialRef material) {
@@ -18,5 +20,11 @@ Material* MeshRenderer::material() {
 }
 
 void MeshRenderer::SetMaterial(MaterialRef material) { own_ = material.Shared(); }
+
+void MeshRenderer::Reflect(ComponentType& t) {
+  t.Field("mesh", &MeshRenderer::mesh)
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Property("material", &MeshRenderer::sharedMaterialRef, &MeshRenderer::SetSharedMaterial);
+}
 
 }  // namespace vesper

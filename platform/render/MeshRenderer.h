@@ -12,6 +12,8 @@
 namespace vesper {
 
 class MeshRenderer : public Component {
+  VESPER_COMPONENT(MeshRenderer, Component)
+
  public:
   Asset<MeshData> mesh{"box"};
   bool castShadows = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -85,6 +86,25 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Reflect(ComponentType& t) {
+  t.Field("startColor", &ParticleSystem::startColor)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("loop", &ParticleSystem::loop)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("coneAngle", &ParticleSystem::coneAngle)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("fadeOut", &ParticleSystem::fadeOut)
+      .Op("Play", &ParticleSystem::Play)
+      .Op("Stop", &ParticleSystem::Stop)
+      .Op("Clear", &ParticleSystem::Clear)
+      .Op("Emit", &ParticleSystem::Emit);
 }
 
 }  // namespace vesper

@@ -21,6 +21,8 @@ struct Particle {
 };
 
 class ParticleSystem : public Component, public Playable {
+  VESPER_COMPONENT(ParticleSystem, Component)
+
  public:
   Color startColor = Color::White();
   float startLifetime = 5;  ///< seconds

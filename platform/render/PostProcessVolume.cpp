@@ -1,5 +1,7 @@
 #include "platform/render/PostProcessVolume.h"
 
+#include "platform/core/Registry.h"
+
 namespace vesper {
 
 PostProcessProfile* PostProcessVolume::profile() {
@@ -11,5 +13,9 @@ PostProcessProfile* PostProcessVolume::profile() {
 }
 
 const PostProcessProfile* PostProcessVolume::activeProfile() const { return own_ ? own_.get() : sharedProfile.Get(); }
+
+void PostProcessVolume::Reflect(ComponentType& t) {
+  t.Field("profile", &PostProcessVolume::sharedProfile).Field("weight", &PostProcessVolume::weight);
+}
 
 }  // namespace vesper

@@ -11,6 +11,8 @@
 namespace vesper {
 
 class PostProcessVolume : public Component {
+  VESPER_COMPONENT(PostProcessVolume, Component)
+
  public:
   /// The authored settings; copied on first use of profile().
   Asset<PostProcessProfile> sharedProfile;

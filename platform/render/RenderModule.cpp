@@ -65,62 +65,6 @@ void RegisterRenderModule() {
       "LightType",
       {{"Point", int(LightType::Point)}, {"Spot", int(LightType::Spot)}, {"Directional", int(LightType::Directional)}});
   RegisterTextAnchorEnum();
-
-  r.Register<Camera>("Camera")
-      .Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("clearColor", &Camera::clearColor)
-      .Field("depth", &Camera::depth);
-
-  r.Register<Light>("Light")
-      .Field("type", &Light::type)
-      .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Field("range", &Light::range)
-      .Field("spotAngle", &Light::spotAngle)
-      .Field("shadows", &Light::shadows);
-
-  r.Register<MeshRenderer>("MeshRenderer")
-      .Field("mesh", &MeshRenderer::mesh)
-      .Field("castShadows", &MeshRenderer::castShadows)
-      .Property("material", &MeshRenderer::sharedMaterialRef, &MeshRenderer::SetSharedMaterial);
-
-  r.Register<SpriteRenderer>("SpriteRenderer")
-      .Field("sprite", &SpriteRenderer::sprite)
-      .Field("color", &SpriteRenderer::color)
-      .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY)
-      .Field("sortingOrder", &SpriteRenderer::sortingOrder);
-
-  r.Register<TextMesh>("TextMesh")
-      .Field("text", &TextMesh::text)
-      .Field("fontSize", &TextMesh::fontSize)
-      .Field("characterSize", &TextMesh::characterSize)
-      .Field("color", &TextMesh::color)
-      .Field("anchor", &TextMesh::anchor);
-
-  r.Register<ParticleSystem>("ParticleSystem")
-      .Field("startColor", &ParticleSystem::startColor)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
-      .Field("startSpeed", &ParticleSystem::startSpeed)
-      .Field("startSize", &ParticleSystem::startSize)
-      .Field("emissionRate", &ParticleSystem::emissionRate)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("loop", &ParticleSystem::loop)
-      .Field("duration", &ParticleSystem::duration)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("coneAngle", &ParticleSystem::coneAngle)
-      .Field("gravityModifier", &ParticleSystem::gravityModifier)
-      .Field("fadeOut", &ParticleSystem::fadeOut)
-      .Op("Play", &ParticleSystem::Play)
-      .Op("Stop", &ParticleSystem::Stop)
-      .Op("Clear", &ParticleSystem::Clear)
-      .Op("Emit", &ParticleSystem::Emit);
-
-  r.Register<PostProcessVolume>("PostProcessVolume")
-      .Field("profile", &PostProcessVolume::sharedProfile)
-      .Field("weight", &PostProcessVolume::weight);
+  RegisterTypes<Camera, Light, MeshRenderer, SpriteRenderer, TextMesh, ParticleSystem, PostProcessVolume>();
 }
-
 }  // namespace vesper

@@ -8,6 +8,8 @@
 namespace vesper {
 
 class SpriteRenderer : public Component {
+  VESPER_COMPONENT(SpriteRenderer, Component)
+
  public:
   Asset<Sprite> sprite;
   Color color = Color::White();

@@ -11,6 +11,8 @@
 namespace vesper {
 
 class TextMesh : public Component, public TextSource {
+  VESPER_COMPONENT(TextMesh, Component)
+
  public:
   std::string text;
   int fontSize = 0;            ///< points; 0 uses the renderer's default

@@ -42,7 +42,6 @@ bool PlaytestScript::Tokenize(std::string_view line, std::vector<std::string>& w
 }
 
 bool PlaytestScript::Parse(std::string_view text, std::string file, std::string* error) {
-  RegisterBuiltinScriptVerbs();
   file_ = std::move(file);
   commands_.clear();
   int lineNo = 0;

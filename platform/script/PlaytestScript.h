@@ -39,7 +39,7 @@ class PlaytestScript {
 };
 
 /// Registers the verbs every playtest can use (prefs, load, wait, frames, call, network, app,
-/// expect ...). Idempotent; parsing calls it.
+/// expect ...). Idempotent; Boot calls it.
 void RegisterBuiltinScriptVerbs();
 
 }  // namespace vesper

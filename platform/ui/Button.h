@@ -7,6 +7,8 @@
 namespace vesper {
 
 class Button : public Selectable, public PointerClickHandler {
+  VESPER_COMPONENT(Button, Selectable)
+
  public:
   CallbackList onClick;
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,6 +31,14 @@ bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())
     if (t->object().GetComponent<Canvas>()) return false;
   return true;
+}
+
+void Canvas::Reflect(ComponentType& t) {
+  t.Field("scaleMode", &Canvas::scaleMode)
+      .Field("scaleFactor", &Canvas::scaleFactor)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace vesper

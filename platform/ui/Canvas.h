@@ -15,6 +15,8 @@ namespace vesper {
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
+  VESPER_COMPONENT(Canvas, Component)
+
  public:
   CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
   float scaleFactor = 1;

@@ -1,6 +1,7 @@
 // Drop-down value and the open list.
 #include "platform/ui/Dropdown.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DropdownItem.h"
@@ -119,6 +120,18 @@ void Dropdown::Hide() {
   }
   list_ = nullptr;
   items_.clear();
+}
+
+void Dropdown::Reflect(ComponentType& t) {
+  t.Field("options", &Dropdown::options)
+      .Property("value", static_cast<int (Dropdown::*)() const>(&Dropdown::value),
+                static_cast<void (Dropdown::*)(int)>(&Dropdown::value))
+      .Field("onValueChanged", &Dropdown::onValueChanged)
+      .Field("captionText", &Dropdown::captionText)
+      .Field("itemHeight", &Dropdown::itemHeight)
+      .Op("SetValue", &Dropdown::SetValue)
+      .Op("Show", &Dropdown::Show)
+      .Op("Hide", &Dropdown::Hide);
 }
 
 }  // namespace vesper

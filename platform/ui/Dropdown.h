@@ -13,6 +13,8 @@
 namespace vesper {
 
 class Dropdown : public Selectable, public PointerClickHandler {
+  VESPER_COMPONENT(Dropdown, Selectable)
+
  public:
   std::vector<std::string> options;
   CallbackList onValueChanged;

@@ -1,6 +1,7 @@
 // Choosing an entry of an open drop-down list.
 #include "platform/ui/DropdownItem.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Dropdown.h"
 
 namespace vesper {
@@ -11,6 +12,10 @@ void DropdownItem::OnPointerClick(const PointerEvent&) {
   int chosen = index;
   d->Hide();  // destroys this entry at the end of the frame; `chosen` is a copy
   if (chosen >= 0) d->value(chosen);
+}
+
+void DropdownItem::Reflect(ComponentType& t) {
+  t.Field("dropdown", &DropdownItem::dropdown).Field("index", &DropdownItem::index);
 }
 
 }  // namespace vesper

@@ -10,6 +10,8 @@ namespace vesper {
 class Dropdown;
 
 class DropdownItem : public Component, public PointerClickHandler {
+  VESPER_COMPONENT(DropdownItem, Component)
+
  public:
   Ref<Dropdown> dropdown;
   int index = -1;

@@ -8,6 +8,8 @@
 namespace vesper {
 
 class Graphic : public Component {
+  VESPER_COMPONENT(Graphic, Component)
+
  public:
   Color color = Color::White();
   bool raycastTarget = true;

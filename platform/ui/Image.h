@@ -13,6 +13,8 @@ enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
+  VESPER_COMPONENT(Image, Graphic)
+
  public:
   Asset<Sprite> sprite;
   ImageType type = ImageType::Simple;

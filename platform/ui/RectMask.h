@@ -5,5 +5,7 @@
 #include "platform/core/Component.h"
 
 namespace vesper {
-class RectMask : public Component {};
+class RectMask : public Component {
+  VESPER_COMPONENT(RectMask, Component)
+};
 }  // namespace vesper

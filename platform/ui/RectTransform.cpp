@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -92,6 +93,15 @@ std::optional<Vec2> RectTransform::ScreenToLocal(Vec2 screen) const {
   auto l = Layout();
   if (!l) return std::nullopt;
   return l->toScreen.Inverse(screen);
+}
+
+void RectTransform::Reflect(ComponentType& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Property("anchoredPosition", static_cast<Vec2 (RectTransform::*)() const>(&RectTransform::anchoredPosition),
+                static_cast<void (RectTransform::*)(Vec2)>(&RectTransform::anchoredPosition));
 }
 
 }  // namespace vesper

@@ -47,6 +47,8 @@ struct RectLayout {
 };
 
 class RectTransform : public Component {
+  VESPER_COMPONENT(RectTransform, Component)
+
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace vesper {
@@ -153,6 +154,21 @@ void ScrollView::OnFrame() {
     prevPosition_ = after;
     onValueChanged.Invoke(Value(normalizedPosition()));
   }
+}
+
+void ScrollView::Reflect(ComponentType& t) {
+  t.Field("content", &ScrollView::content)
+      .Field("viewport", &ScrollView::viewport)
+      .Field("horizontal", &ScrollView::horizontal)
+      .Field("vertical", &ScrollView::vertical)
+      .Field("movementType", &ScrollView::movementType)
+      .Field("inertia", &ScrollView::inertia)
+      .Field("decelerationRate", &ScrollView::decelerationRate)
+      .Field("velocity", &ScrollView::velocity)
+      .Field("onValueChanged", &ScrollView::onValueChanged)
+      .Property("normalizedPosition", static_cast<Vec2 (ScrollView::*)() const>(&ScrollView::normalizedPosition),
+                static_cast<void (ScrollView::*)(Vec2)>(&ScrollView::normalizedPosition))
+      .Op("StopMovement", &ScrollView::StopMovement);
 }
 
 }  // namespace vesper

@@ -15,6 +15,8 @@ namespace vesper {
 enum class ScrollMovementType { Unrestricted, Clamped };
 
 class ScrollView : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
+  VESPER_COMPONENT(ScrollView, Component)
+
  public:
   Ref<RectTransform> content;
   /// The visible window; this object's rectangle when not set.

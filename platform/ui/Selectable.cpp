@@ -1,6 +1,7 @@
 // Interactable state and colour tint shared by the UI controls.
 #include "platform/ui/Selectable.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
 namespace vesper {
@@ -39,6 +40,16 @@ void Selectable::OnPointerDown(const PointerEvent&) {
 void Selectable::OnPointerUp(const PointerEvent&) {
   pressed_ = false;
   ApplyTint();
+}
+
+void Selectable::Reflect(ComponentType& t) {
+  t.Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("normalColor", &Selectable::normalColor)
+      .Field("pressedColor", &Selectable::pressedColor)
+      .Field("disabledColor", &Selectable::disabledColor)
+      .Property("interactable", static_cast<bool (Selectable::*)() const>(&Selectable::interactable),
+                static_cast<void (Selectable::*)(bool)>(&Selectable::interactable))
+      .Op("SetInteractable", &Selectable::SetInteractable);
 }
 
 }  // namespace vesper

@@ -10,6 +10,8 @@
 namespace vesper {
 
 class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
+  VESPER_COMPONENT(Selectable, Component)
+
  public:
   /// The graphic tinted by state; the first graphic on the same object when not configured.
   Ref<Graphic> targetGraphic;

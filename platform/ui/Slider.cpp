@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
+
 namespace vesper {
 
 float Slider::Constrain(float v) const {
@@ -64,5 +66,17 @@ void Slider::OnPointerDown(const PointerEvent& e) {
 }
 
 void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e.position); }
+
+void Slider::Reflect(ComponentType& t) {
+  t.Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Property("value", static_cast<float (Slider::*)() const>(&Slider::value),
+                static_cast<void (Slider::*)(float)>(&Slider::value))
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Op("SetValue", &Slider::SetValue);
+}
 
 }  // namespace vesper

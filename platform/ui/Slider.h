@@ -9,6 +9,8 @@
 namespace vesper {
 
 class Slider : public Selectable, public DragHandler {
+  VESPER_COMPONENT(Slider, Selectable)
+
  public:
   float minValue = 0;
   float maxValue = 1;

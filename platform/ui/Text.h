@@ -10,6 +10,8 @@
 namespace vesper {
 
 class Text : public Graphic, public TextSource {
+  VESPER_COMPONENT(Text, Graphic)
+
  public:
   std::string text;
   int fontSize = 14;

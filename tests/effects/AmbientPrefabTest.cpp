@@ -3,7 +3,6 @@
 #include <set>
 
 #include "effects/ParitcleMoving.h"
-#include "gameplay/GameModules.h"
 #include "platform/core/Asset.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -24,7 +23,6 @@ class AmbientPrefabTest : public EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    RegisterGameModules();
     AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   }
 };

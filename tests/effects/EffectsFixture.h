@@ -7,8 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "effects/EffectsModule.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -19,8 +17,6 @@ class EffectsTest : public ::testing::Test {
   static constexpr float kDt = 1.f / 60;
 
   void SetUp() override {
-    RegisterEngineModules();
-    RegisterEffectsModule();
     Log::SetStderr(false);
     Log::Clear();
   }

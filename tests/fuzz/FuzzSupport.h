@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
+#include "app/boot/Boot.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProjectSettings.h"
@@ -21,8 +20,7 @@ namespace vesper::fuzz {
 inline void Setup() {
   static const bool done = [] {
     Log::SetStderr(false);
-    RegisterEngineModules();
-    RegisterGameModules();
+    Boot();
     AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
     ProjectSettings::Load(VESPER_SOURCE_DIR "/content/project.json");
     return true;

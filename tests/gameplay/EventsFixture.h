@@ -12,8 +12,6 @@
 #include "gameplay/Activity.h"
 #include "gameplay/ActivityManager.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -39,8 +37,6 @@ class EventsTest : public ::testing::Test {
   static constexpr float kDt = 1.f / 60;
 
   void SetUp() override {
-    RegisterEngineModules();
-    RegisterGameModules();
     Registry::Instance().Register<Probe>("Probe").Op("Hit", &Probe::Hit);
     Probe::sink = &calls;
     SettingsStore::Instance().OpenInMemory();

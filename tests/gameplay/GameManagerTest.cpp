@@ -12,9 +12,7 @@
 
 #include "ads/Ads.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameModules.h"
 #include "gameplay/OnPanelActive.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -35,8 +33,6 @@ SettingsStore& Store() { return SettingsStore::Instance(); }
 class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineModules();
-    RegisterGameModules();
     Store().OpenInMemory();
     Log::SetStderr(false);
     Log::Clear();

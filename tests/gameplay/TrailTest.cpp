@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gameplay/Trail.h"
-#include "platform/EngineModules.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -22,10 +21,7 @@ struct Change {
 
 class TrailTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterEngineModules();
-    RegisterTrail();
-  }
+  void SetUp() override {}
 
   Trail& MakeTrail(int sprites) {
     SceneObject& root = world.CreateObject("Trail");

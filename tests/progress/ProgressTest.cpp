@@ -5,17 +5,13 @@
 #include "platform/core/World.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/PlayerPrefsManager.h"
-#include "progress/ProgressModule.h"
 #include "progress/SaveManager.h"
 
 using namespace vesper;
 
 class ProgressTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterProgressModule();
-    SettingsStore::Instance().OpenInMemory();
-  }
+  void SetUp() override { SettingsStore::Instance().OpenInMemory(); }
 };
 
 TEST_F(ProgressTest, FreshInstallReadsZeroEverywhere) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/window/AudioOutput.h"
-#include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Asset.h"
@@ -51,7 +50,6 @@ namespace {
 class AudioOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterAudioModule();
     AudioSystem::SetPaused(false);
     AudioSystem::SetMasterVolume(1);
     Log::SetStderr(false);

@@ -14,7 +14,6 @@
 #include "app/window/GlWindow.h"
 #include "app/window/Renderer.h"
 #include "app/window/Screenshot.h"
-#include "platform/EngineModules.h"
 #include "platform/core/Asset.h"
 #include "platform/core/World.h"
 
@@ -58,7 +57,6 @@ class GlRendererFixture : public testing::Test {
   void SetUp() override {
     std::string why;
     if (!OpenGlWindow(window_, kW, kH, &why)) GTEST_SKIP() << "no OpenGL 3.3 context: " << why;
-    RegisterEngineModules();
     AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
     renderer_ = std::make_unique<app::Renderer>();
     ASSERT_TRUE(renderer_->Init(&why)) << why;

@@ -9,7 +9,6 @@
 
 #include "app/window/SdlInput.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameModules.h"
 #include "platform/core/Registry.h"
 #include "platform/packages/FixedJoystick.h"
 #include "platform/packages/TouchLookField.h"
@@ -107,7 +106,6 @@ class SdlInputTest : public ::testing::Test {
   TouchLookField* look = nullptr;
 
   void SetUp() override {
-    RegisterGameModules();
     Registry::Instance()
         .Register<PauseProbe>("PauseProbe")
         .Op("PauseGame", &PauseProbe::PauseGame)

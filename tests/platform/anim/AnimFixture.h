@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/EngineModules.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/TimelineAsset.h"
@@ -42,7 +41,6 @@ class AnimTest : public ::testing::Test {
   static constexpr float kDt = 0.125f;
 
   void SetUp() override {
-    vesper::RegisterEngineModules();
     vesper::Registry::Instance()
         .Register<Probe>("Probe")
         .Op("Ping", &Probe::Ping)

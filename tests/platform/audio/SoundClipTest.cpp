@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/audio/AudioModule.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -258,7 +257,6 @@ TEST(SoundSynth, ShippedSoundsMatchTheReferenceOutput) {
 }
 
 TEST(GameSounds, EveryShippedSoundLoadsAndIsAudible) {
-  RegisterAudioModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   for (const char* path : {"sounds/footsteps.sfx.json", "sounds/breathing.sfx.json", "sounds/stinger.sfx.json",
                            "sounds/door_creak.sfx.json", "sounds/lock_click.sfx.json", "sounds/music_bed.sfx.json"}) {
@@ -274,7 +272,6 @@ TEST(GameSounds, EveryShippedSoundLoadsAndIsAudible) {
 }
 
 TEST(GameSounds, AMissingOrUnknownFileIsAnErrorNotACrash) {
-  RegisterAudioModule();
   Log::SetStderr(false);
   std::string err;
   EXPECT_FALSE(AssetCache::Load<SoundClip>("sounds/nothing_here.wav", &err));

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Asset.h"
@@ -28,7 +27,6 @@ std::string PutConstantClip(const std::string& path, float value, float seconds,
 class SoundSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterAudioModule();
     AudioSystem::SetPaused(false);
     AudioSystem::SetMasterVolume(1);
     PutConstantClip("test/one_second.clip", 0.25f, 1.0f);

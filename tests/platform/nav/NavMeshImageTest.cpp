@@ -6,7 +6,6 @@
 #include "NavTestScene.h"
 #include "platform/nav/NavMeshImage.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsModule.h"
 
 using namespace vesper;
 using namespace vesper::navtest;
@@ -63,7 +62,6 @@ TEST_F(NavMeshImageTest, ShowsAreasObstaclesAndAgentPaths) {
 }
 
 TEST_F(NavMeshImageTest, CollidersGiveTheBakeItsShapes) {
-  RegisterPhysicsModule();
   World w;
   // A floor collider offset from its object, a solid block, and a trigger that is no geometry.
   SceneObject& floor = w.CreateObject("floor");

@@ -11,7 +11,6 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshSettings.h"
-#include "platform/nav/NavigationModule.h"
 #include "platform/nav/NavigationStatic.h"
 #include "platform/nav/NavigationSystem.h"
 
@@ -21,7 +20,6 @@ namespace vesper::navtest {
 class NavTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterNavigationModule();
     cacheDir =
         std::filesystem::path(::testing::TempDir()) / ("vesper-nav-" + std::to_string(::getpid()) + "-" +
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -2,7 +2,6 @@
 // on top of whatever else moves it; the shared instance follows creation and destruction.
 #include <gtest/gtest.h>
 
-#include "platform/EngineModules.h"
 #include "platform/core/World.h"
 #include "platform/packages/CameraShaker.h"
 
@@ -24,7 +23,6 @@ class Walker : public Component {
 class CameraShakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineModules();
     Registry::Instance().Register<Walker>("Walker");
     cam = &world.CreateObject("Camera");
     cam->transform().SetLocalPosition({1, 2, 3});

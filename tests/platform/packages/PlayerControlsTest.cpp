@@ -7,10 +7,8 @@
 #include "platform/packages/NavigationMarkers.h"
 #include "platform/packages/TouchLookField.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
 #include "tests/platform/ui/UiTestKit.h"
 
 using namespace vesper;
@@ -75,7 +73,6 @@ TEST(PlayerControls, TheJoystickWalksTheBodyAlongItsYaw) {
 
 TEST(PlayerControls, WithARigidBodyTheControllerWalksItOnTheFloor) {
   PlayerFixture f;
-  RegisterPhysicsModule();
   SceneObject& floor = f.ui.world.CreateObject("Floor");
   floor.transform().SetPosition({0, -0.5f, 0});
   floor.AddComponent<BoxCollider>().size = {100, 1, 100};
@@ -136,7 +133,6 @@ TEST(PlayerControls, LookAtFacesATargetFromTheCamera) {
 
 TEST(NavigationMarkers, MarkersSitOverTargetsAndPinToTheEdge) {
   UiScene ui;
-  RegisterRenderModule();
   SceneObject& camObj = ui.world.CreateObject("Camera");
   auto& cam = camObj.AddComponent<Camera>();
   SceneObject& near = ui.world.CreateObject("Key");

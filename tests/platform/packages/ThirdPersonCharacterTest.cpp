@@ -2,7 +2,6 @@
 // still for the zero vector, and leaves the walking to a navigation agent that moves the body.
 #include <gtest/gtest.h>
 
-#include "platform/EngineModules.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -19,7 +18,6 @@ constexpr float kDt = 0.125f;
 class ThirdPersonCharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineModules();
     Log::SetStderr(false);
     std::string error;
     auto ctrl = AnimatorController::FromJson("walker.controller.json", R"({

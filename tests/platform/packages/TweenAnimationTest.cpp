@@ -3,7 +3,6 @@
 // loops, and the ease curves' ends.
 #include <gtest/gtest.h>
 
-#include "platform/EngineModules.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/packages/TweenAnimation.h"
@@ -18,7 +17,6 @@ constexpr float kDt = 0.125f;
 class TweenAnimationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineModules();
     Log::SetStderr(false);
     Log::Clear();
   }

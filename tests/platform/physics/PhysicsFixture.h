@@ -12,7 +12,6 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -38,10 +37,7 @@ class ContactLog : public Component {
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterPhysicsModule();
-    Registry::Instance().Register<ContactLog>("ContactLog");
-  }
+  static void SetUpTestSuite() { Registry::Instance().Register<ContactLog>("ContactLog"); }
 
   SceneObject& Box(const std::string& name, Vec3 pos, Vec3 size, Transform* parent = nullptr, bool trigger = false) {
     SceneObject& o = world.CreateObject(name, parent);

@@ -2,7 +2,6 @@
 // registry: enums by name, assets by path, the renderer's material through its property.
 #include <gtest/gtest.h>
 
-#include "platform/EngineModules.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Asset.h"
 #include "platform/core/World.h"
@@ -16,7 +15,6 @@
 using namespace vesper;
 
 TEST(Authoring, SceneFileConfiguresMediaComponents) {
-  RegisterEngineModules();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   const char* text = R"({"objects": [
     {"name": "Main Camera", "tag": "MainCamera", "components": [
@@ -55,7 +53,6 @@ TEST(Authoring, SceneFileConfiguresMediaComponents) {
 }
 
 TEST(Authoring, BadValuesAreSceneErrors) {
-  RegisterEngineModules();
   const char* text = R"({"objects": [{"name": "L", "components": [
     {"type": "Light", "fields": {"type": "Laser"}}]}]})";
   std::string err;

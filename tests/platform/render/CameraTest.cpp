@@ -3,7 +3,6 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
 #include "tests/support/VecExpect.h"
 
 using namespace vesper;
@@ -11,7 +10,6 @@ using namespace vesper;
 using vesper::test::ExpectNear;
 
 TEST(Camera, RayThroughTheCentreIsTheForwardAxis) {
-  RegisterRenderModule();
   World w;
   SceneObject& o = w.CreateObject("cam");
   o.transform().SetPosition({1, 2, 3});

@@ -8,12 +8,10 @@
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderModule.h"
 
 using namespace vesper;
 
 TEST(Material, OwnCopyOnRequestLeavesOtherRenderersAlone) {
-  RegisterRenderModule();
   auto shared = std::make_shared<Material>();
   shared->SetFloat("_DissolveAmount", 0);
   World w;
@@ -49,7 +47,6 @@ TEST(Material, OwnCopyOnRequestLeavesOtherRenderersAlone) {
 }
 
 TEST(Material, FilesShareOneMaterialPerPath) {
-  RegisterRenderModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   MaterialRef a("materials/Book.mat.json"), b("materials/Book.mat.json");
   ASSERT_TRUE(a);
@@ -103,7 +100,6 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
 }
 
 TEST(Material, EveryShippedMaterialLoads) {
-  RegisterRenderModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   for (const char* name :
        {"Wall", "WoodFloor", "Book", "NunBody", "NunFace", "Highlight", "Decal", "LampGlow", "Metal"}) {

@@ -3,7 +3,6 @@
 
 #include "platform/core/Asset.h"
 #include "platform/render/MeshData.h"
-#include "platform/render/RenderModule.h"
 
 using namespace vesper;
 
@@ -97,7 +96,6 @@ TEST(MeshData, ObjErrorsNameTheLine) {
 }
 
 TEST(MeshData, AssetsArePrimitivesByNameOrFiles) {
-  RegisterRenderModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   auto box = AssetCache::Load<MeshData>("box");
   ASSERT_TRUE(box);

@@ -3,13 +3,11 @@
 
 #include "platform/core/World.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderModule.h"
 
 using namespace vesper;
 
 namespace {
 ParticleSystem& MakeEmitter(World& w, float rate, float lifetime) {
-  RegisterRenderModule();
   w.BeginBuild();
   SceneObject& o = w.CreateObject("fx");
   auto& ps = o.AddComponent<ParticleSystem>();

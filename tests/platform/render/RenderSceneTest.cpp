@@ -8,7 +8,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessVolume.h"
-#include "platform/render/RenderModule.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -16,7 +15,6 @@
 using namespace vesper;
 
 TEST(RenderScene, ListsWhatIsShownWithWorldPoses) {
-  RegisterRenderModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   World w;
   SceneObject& house = w.CreateObject("house");
@@ -70,7 +68,6 @@ TEST(RenderScene, ListsWhatIsShownWithWorldPoses) {
 }
 
 TEST(PostProcessVolume, OwnProfileCopiedFromTheAuthoredOne) {
-  RegisterRenderModule();
   AssetCache::SetContentRoot(VESPER_SOURCE_DIR "/content");
   World w;
   auto& a = w.CreateObject("a").AddComponent<PostProcessVolume>();

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "platform/core/Asset.h"
-#include "platform/render/RenderModule.h"
 #include "platform/render/Sprite.h"
 
 using namespace vesper;
@@ -30,7 +29,6 @@ std::string WritePngHeader(const std::string& name, uint32_t w, uint32_t h) {
 }  // namespace
 
 TEST(Sprite, WholeImageAndRectangleFromADescription) {
-  RegisterRenderModule();
   std::string png = WritePngHeader("vesper_sprite.png", 256, 128);
   auto whole = AssetCache::Load<Sprite>(png);
   ASSERT_TRUE(whole);
@@ -50,7 +48,6 @@ TEST(Sprite, WholeImageAndRectangleFromADescription) {
 }
 
 TEST(Sprite, BadDescriptionsAndImagesAreReported) {
-  RegisterRenderModule();
   std::string png = WritePngHeader("vesper_small.png", 16, 16);
   std::string junk = testing::TempDir() + "/vesper_junk.png";
   std::ofstream(junk) << "not an image at all";

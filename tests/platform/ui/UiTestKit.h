@@ -5,11 +5,9 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/packages/PackagesModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiModule.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vesper::testkit {
@@ -21,8 +19,6 @@ struct UiScene {
   SceneObject* canvas = nullptr;
 
   UiScene() {
-    RegisterUiModule();
-    RegisterPackagesModule();
     canvas = &world.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
   }

@@ -1,5 +1,9 @@
-#include "platform/EngineModules.h"
+#include "app/boot/Boot.h"
 
+#include "ads/AdsModule.h"
+#include "cutscenes/CinematicsModule.h"
+#include "effects/EffectsModule.h"
+#include "gameplay/GameplayModule.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/device/DeviceModule.h"
@@ -13,9 +17,17 @@
 #include "platform/store/StoreModule.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiScriptVerbs.h"
+#include "player/PlayerModule.h"
+#include "progress/ProgressModule.h"
 
 namespace vesper {
-void RegisterEngineModules() {
+
+void Boot() {
+  static bool booted = false;
+  if (booted) return;
+  booted = true;
+
+  // The engine, lower layers first: a type's fields may name enums and types registered before.
   RegisterStoreModule();
   RegisterSceneModule();
   RegisterPhysicsModule();
@@ -27,10 +39,20 @@ void RegisterEngineModules() {
   RegisterInputModule();
   RegisterDeviceModule();
   RegisterPackagesModule();
+
+  // The game, one module per folder.
+  RegisterProgressModule();
+  RegisterAdsModule();
+  RegisterGameplayModule();
+  RegisterPlayerModule();
+  RegisterCinematicsModule();
+  RegisterEffectsModule();
+
   // The runner's own verbs first, then the input verbs (tap, look, move, type, hold, aim), which
   // live with the UI they drive and register through the runner's verb table: --help lists them
   // in that order.
   RegisterBuiltinScriptVerbs();
   RegisterUiScriptVerbs();
 }
+
 }  // namespace vesper

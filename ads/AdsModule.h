@@ -1,0 +1,4 @@
+// Registers the advert facade with the registry.
+#pragma once
+
+void RegisterAdsModule();
