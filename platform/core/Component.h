@@ -100,6 +100,8 @@ class Component {
   bool created_ = false;                            // OnCreate has run
   bool live_ = false;                               // OnEnable has run without a matching OnDisable
   bool started_ = false;                            // OnFirstFrame has run
+  uint8_t hooks_ = 0;                               // the per-step hooks the type overrides (ComponentHooks.h)
+  uint32_t orderIndex_ = ~0u;                       // place in the world's depth-first order; ~0u: not placed yet
   bool destroying_ = false;                         // marked for end-of-frame destruction
   mutable std::vector<std::string> reportedUnset_;  // fields Require has named in the log
 };

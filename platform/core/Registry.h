@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/core/CallbackList.h"
+#include "platform/core/ComponentHooks.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
@@ -125,6 +126,7 @@ class ComponentType {
   const void* key = nullptr;
   const ComponentType* base = nullptr;
   std::function<std::unique_ptr<Component>()> factory;  ///< empty for abstract types
+  uint8_t hooks = Hook::All;                            ///< the per-step hooks the type overrides (ComponentHooks.h)
 
   template <class C, class M>
   ComponentType& Field(std::string fieldName, M C::*member);
@@ -473,6 +475,7 @@ ComponentType& Registry::Register(std::string name) {
   if (const ComponentType* existing = FindByKey(KeyOf<T>())) return const_cast<ComponentType&>(*existing);
   ComponentType& t = Add(std::move(name), KeyOf<T>());
   if constexpr (!std::is_abstract_v<T>) t.factory = [] { return std::unique_ptr<Component>(new T()); };
+  t.hooks = HooksOverriddenBy<T>();
   return t;
 }
 

@@ -25,8 +25,8 @@ std::vector<Component*> SceneObject::components() const {
   return out;
 }
 
-Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c, const void* typeKey) {
-  return world().AddComponent(*this, std::move(c), Registry::Instance().FindByKey(typeKey));
+Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c, const void* typeKey, uint8_t hooks) {
+  return world().AddComponent(*this, std::move(c), Registry::Instance().FindByKey(typeKey), hooks);
 }
 
 Component* SceneObject::AddComponent(std::string_view typeName) {

@@ -83,7 +83,7 @@ class SceneObject {
   friend class Transform;
   SceneObject() = default;
   Component* ComponentAt(size_t i) const;
-  Component* AddComponentPtr(std::unique_ptr<Component> c, const void* typeKey);
+  Component* AddComponentPtr(std::unique_ptr<Component> c, const void* typeKey, uint8_t hooks);
 
   ObjectId id_{};
   std::string name_;
@@ -147,7 +147,7 @@ T* SceneObject::GetComponentInParent() const {
 
 template <class T>
 T& SceneObject::AddComponent() {
-  return *static_cast<T*>(AddComponentPtr(std::make_unique<T>(), Registry::KeyOf<T>()));
+  return *static_cast<T*>(AddComponentPtr(std::make_unique<T>(), Registry::KeyOf<T>(), HooksOverriddenBy<T>()));
 }
 
 }  // namespace vesper

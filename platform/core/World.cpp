@@ -156,6 +156,11 @@ std::vector<Component*> World::ComponentsInOrder() const {
 }
 
 Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type) {
+  return AddComponent(obj, std::move(c), type, type ? type->hooks : Hook::All);
+}
+
+Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type,
+                               uint8_t hooks) {
   uint32_t index;
   if (!freeComponents_.empty()) {
     index = freeComponents_.back();
@@ -170,6 +175,7 @@ Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, c
   comp.id_ = ComponentId{index, index_, slot.generation};
   comp.owner_ = obj.id_;
   comp.type_ = type;
+  comp.hooks_ = hooks;
   obj.components_.push_back(comp.id_);
   orderDirty_ = true;
   // Objects of an open build are still hidden; a shown object is live, build or not.
@@ -177,7 +183,7 @@ Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, c
     comp.created_ = true;
     comp.OnCreate();
     if (obj.activeInHierarchy_ && comp.enabled_ && !comp.live_ && Get(comp.id_)) {
-      comp.live_ = true;
+      SetLive(comp, true);
       comp.OnEnable();
     }
   }
@@ -221,7 +227,7 @@ void World::RunActivationHooks(SceneObject& obj) {
       if (!Get(id)) return;
     }
     if (obj.activeInHierarchy_ && c->enabled_ && !c->live_ && Get(c->id_)) {
-      c->live_ = true;
+      SetLive(*c, true);
       c->OnEnable();
       if (!Get(id)) return;
     }
@@ -261,7 +267,7 @@ void World::Deactivate(SceneObject& obj) {
   for (ComponentId cid : comps) {
     Component* c = Get(cid);
     if (c && c->live_) {
-      c->live_ = false;
+      SetLive(*c, false);
       c->OnDisable();
     }
   }
@@ -292,11 +298,11 @@ void World::SetEnabled(Component& c, bool on) {
       c.OnCreate();
     }
     if (c.enabled_ && !c.live_) {
-      c.live_ = true;
+      SetLive(c, true);
       c.OnEnable();
     }
   } else if (c.live_) {
-    c.live_ = false;
+    SetLive(c, false);
     c.OnDisable();
   }
 }
@@ -391,7 +397,7 @@ void World::DestroyComponentNow(ComponentId id) {
   Component* c = Get(id);
   if (!c) return;
   if (c->live_) {
-    c->live_ = false;
+    SetLive(*c, false);
     c->OnDisable();
   }
   if (c->created_) c->OnDestroy();
@@ -572,6 +578,76 @@ void World::RebuildOrder() {
     return true;
   });
   orderDirty_ = false;
+  for (HookList* l : {&waiting_, &frameHooks_, &physicsHooks_}) {
+    l->entries.clear();
+    ++l->edits;
+  }
+  for (uint32_t i = 0; i < order_.size(); ++i) {
+    Component* c = Get(order_[i]);
+    if (!c) continue;
+    c->orderIndex_ = i;
+    if (!c->live_) continue;
+    if (!c->started_ && (c->hooks_ & (Hook::FirstFrame | Hook::Frame))) waiting_.entries.push_back({i, c->id_});
+    if (c->hooks_ & Hook::Frame) frameHooks_.entries.push_back({i, c->id_});
+    if (c->hooks_ & Hook::PhysicsStep) physicsHooks_.entries.push_back({i, c->id_});
+  }
+}
+
+size_t World::HookList::LowerBound(uint32_t order) const {
+  return size_t(
+      std::lower_bound(entries.begin(), entries.end(), order, [](const Entry& e, uint32_t o) { return e.order < o; }) -
+      entries.begin());
+}
+
+void World::HookList::Insert(uint32_t order, ComponentId id) {
+  size_t i = LowerBound(order);
+  if (i < entries.size() && entries[i].order == order) return;
+  entries.insert(entries.begin() + long(i), Entry{order, id});
+  ++edits;
+}
+
+void World::HookList::Erase(uint32_t order) {
+  size_t i = LowerBound(order);
+  if (i == entries.size() || entries[i].order != order) return;
+  entries.erase(entries.begin() + long(i));
+  ++edits;
+}
+
+// Going live joins the lists of the hooks the type overrides, at the component's place in the
+// order. One with no place yet (made since the order was last built) joins when it is rebuilt,
+// and a stale place is corrected then too: the order is rebuilt before any list is walked.
+void World::SetLive(Component& c, bool live) {
+  c.live_ = live;
+  uint32_t at = c.orderIndex_;
+  if (at >= order_.size() || order_[at] != c.id_) return;
+  if (live) {
+    if (!c.started_ && (c.hooks_ & (Hook::FirstFrame | Hook::Frame))) waiting_.Insert(at, c.id_);
+    if (c.hooks_ & Hook::Frame) frameHooks_.Insert(at, c.id_);
+    if (c.hooks_ & Hook::PhysicsStep) physicsHooks_.Insert(at, c.id_);
+  } else {
+    waiting_.Erase(at);
+    if (c.hooks_ & Hook::Frame) frameHooks_.Erase(at);
+    if (c.hooks_ & Hook::PhysicsStep) physicsHooks_.Erase(at);
+  }
+}
+
+// A hook may show, hide, enable or disable others: after any change to the list the walk finds
+// its place again by order, so an entry that joins behind the current one is still visited this
+// time and one that joins before it waits for the next walk, as with a walk over every component.
+template <class Fn>
+void World::WalkHooks(HookList& list, Fn&& fn) {
+  uint32_t edits = list.edits;
+  for (size_t i = 0; i < list.entries.size();) {
+    HookList::Entry e = list.entries[i];
+    Component* c = Get(e.id);
+    if (c && c->live_ && c->enabled_) fn(*c);
+    if (list.edits == edits) {
+      ++i;
+    } else {
+      edits = list.edits;
+      i = list.LowerBound(e.order + 1);
+    }
+  }
 }
 
 void World::PhysicsStep() {
@@ -580,10 +656,7 @@ void World::PhysicsStep() {
   time_.deltaTime = time_.fixedDeltaTime;
   time_.fixedTime += time_.fixedDeltaTime;
   if (orderDirty_) RebuildOrder();
-  for (size_t i = 0; i < order_.size(); ++i) {
-    Component* c = Get(order_[i]);
-    if (c && c->live_ && c->enabled_) c->OnPhysicsStep();
-  }
+  WalkHooks(physicsHooks_, [](Component& c) { c.OnPhysicsStep(); });
   ForEachSystem([this](EngineSystem& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
   ForEachSystem([](EngineSystem& s) { s.OnAfterPhysicsStep(); });
   time_.deltaTime = saved;
@@ -627,18 +700,21 @@ void World::Step(float dt) {
 
   // 3.
   if (orderDirty_) RebuildOrder();
-  size_t n = order_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = Get(order_[i]);
-    if (c && c->live_ && c->enabled_ && !c->started_) {
-      c->started_ = true;
-      c->OnFirstFrame();
-    }
-  }
-  for (size_t i = 0; i < n && i < order_.size(); ++i) {
-    Component* c = Get(order_[i]);
-    if (c && c->live_ && c->enabled_ && c->started_) c->OnFrame();
-  }
+  WalkHooks(waiting_, [](Component& c) {
+    if (c.started_) return;
+    c.started_ = true;
+    if (c.hooks_ & Hook::FirstFrame) c.OnFirstFrame();
+  });
+  // The ones that had their first frame leave (they stay listed during the walk, which their
+  // started flag already skips).
+  std::erase_if(waiting_.entries, [&](const HookList::Entry& e) {
+    Component* c = Get(e.id);
+    return !c || c->started_;
+  });
+  ++waiting_.edits;
+  WalkHooks(frameHooks_, [](Component& c) {
+    if (c.started_) c.OnFrame();
+  });
 
   // 4.
   ForEachSystem([](EngineSystem& s) { s.OnLateFrame(); });

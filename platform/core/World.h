@@ -123,7 +123,9 @@ class World {
   // --- Used by SceneObject / Transform / Component ---
   void SetActive(SceneObject& obj, bool active);
   void SetEnabled(Component& c, bool on);
+  /// The component's per-step hooks are its type's (all of them for an unregistered type).
   Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type);
+  Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type, uint8_t hooks);
   void Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex = -1);
   void MarkOrderDirty() { orderDirty_ = true; }
 
@@ -176,6 +178,30 @@ class World {
 
   std::vector<ComponentId> order_;
   bool orderDirty_ = true;
+
+  // Live components in depth-first order (by orderIndex_), one list per step hook, holding only
+  // those whose type overrides it; `waiting_` holds the ones still owed their first frame. Kept
+  // up to date as components go live or stop being live; rebuilt with the order. A component
+  // made since the last rebuild has no place yet and joins at the next one.
+  struct HookList {
+    struct Entry {
+      uint32_t order;
+      ComponentId id;
+    };
+    std::vector<Entry> entries;
+    uint32_t edits = 0;  // lets a walk notice that a hook changed the list under it
+    size_t LowerBound(uint32_t order) const;
+    void Insert(uint32_t order, ComponentId id);
+    void Erase(uint32_t order);
+  };
+  HookList waiting_;
+  HookList frameHooks_;
+  HookList physicsHooks_;
+  void SetLive(Component& c, bool live);
+  /// Calls `fn` on each live entry in order, each at most once, including entries that join
+  /// later in the order while the walk runs.
+  template <class Fn>
+  void WalkHooks(HookList& list, Fn&& fn);
 
   Scheduler scheduler_{*this};
 

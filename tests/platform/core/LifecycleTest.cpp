@@ -1,11 +1,13 @@
 // Lifecycle order, deferred creation, hiding inside a routine, destruction at the end of frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 using namespace vesper;
@@ -188,6 +190,85 @@ TEST_F(LifecycleTest, AnAttachedChildLeavesItsAnchorBeforeTheAnchorIsHiddenOrDes
   player.transform().SetParent(&elsewhere.transform());
   level.SetActive(false);
   EXPECT_EQ(player.transform().parent(), &elsewhere.transform());
+}
+
+namespace {
+// Per-step hooks, by label; `onFrame` lets one change the others in the middle of a walk.
+class Ticker : public Component {
+ public:
+  std::string label;
+  std::function<void()> onFrame;
+  void OnPhysicsStep() override { g_events->push_back(label + ".step"); }
+  void OnFrame() override {
+    g_events->push_back(label + ".frame");
+    if (onFrame) onFrame();
+  }
+};
+// Overrides nothing itself: the hooks it inherits still run.
+class InheritedTicker : public Ticker {};
+// No per-step hook at all.
+class Idle : public Component {};
+}  // namespace
+
+// The world keeps lists of only the components whose type has the hook; each walk must still
+// come out as a walk over every component in depth-first scene order would.
+TEST_F(LifecycleTest, PerStepHooksKeepSceneOrderThroughShowHideEnableMovesAndChangesMidWalk) {
+  Registry::Instance().Register<Ticker>("HookTicker");
+  World w;
+  w.BeginBuild();
+  SceneObject& oa = w.CreateObject("a");
+  auto& a = oa.AddComponent<Ticker>();
+  SceneObject& ob = w.CreateObject("b", &oa.transform());
+  auto& b = ob.AddComponent<InheritedTicker>();
+  SceneObject& oc = w.CreateObject("c");
+  oc.AddComponent<Idle>();
+  auto& c = *static_cast<Ticker*>(oc.AddComponent("HookTicker"));  // by name: the type's hooks
+  SceneObject& od = w.CreateObject("d");
+  auto& d = od.AddComponent<Ticker>();
+  w.EndBuild();
+  a.label = "a", b.label = "b", c.label = "c", d.label = "d";
+  using Events = std::vector<std::string>;
+  auto frame = [&] {
+    events.clear();
+    w.Step(0.02f);  // one physics step per frame
+    return events;
+  };
+  EXPECT_EQ(frame(), (Events{"a.step", "b.step", "c.step", "d.step", "a.frame", "b.frame", "c.frame", "d.frame"}));
+
+  ob.SetActive(false);
+  c.SetEnabled(false);
+  EXPECT_EQ(frame(), (Events{"a.step", "d.step", "a.frame", "d.frame"}));
+
+  ob.SetActive(true);
+  c.SetEnabled(true);
+  od.transform().SetParent(&oa.transform());
+  od.transform().SetSiblingIndex(0);  // order now a, d, b, c
+  EXPECT_EQ(frame(), (Events{"a.step", "d.step", "b.step", "c.step", "a.frame", "d.frame", "b.frame", "c.frame"}));
+
+  // Joining behind the one running is still this walk; leaving ahead of it skips.
+  c.SetEnabled(false);
+  a.onFrame = [&] {
+    b.SetEnabled(false);
+    c.SetEnabled(true);
+  };
+  EXPECT_EQ(frame(), (Events{"a.step", "d.step", "b.step", "a.frame", "d.frame", "c.frame"}));
+  // Joining ahead of the one running waits for the next walk.
+  a.onFrame = nullptr;
+  c.onFrame = [&] { b.SetEnabled(true); };
+  EXPECT_EQ(frame(), (Events{"a.step", "d.step", "c.step", "a.frame", "d.frame", "c.frame"}));
+  c.onFrame = nullptr;
+
+  // Made during a walk: nothing until the next frame; destroyed: gone after the frame it went in.
+  Ticker* e = nullptr;
+  a.onFrame = [&] {
+    e = &w.CreateObject("e").AddComponent<Ticker>();
+    e->label = "e";
+    w.Destroy(od);
+    a.onFrame = nullptr;
+  };
+  EXPECT_EQ(frame(), (Events{"a.step", "d.step", "b.step", "c.step", "a.frame", "d.frame", "b.frame", "c.frame"}));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(frame(), (Events{"a.step", "b.step", "c.step", "e.step", "a.frame", "b.frame", "c.frame", "e.frame"}));
 }
 
 namespace {
