@@ -9,6 +9,10 @@
 
 namespace vesper {
 
+// The UI keeps the enabled canvases at hand, so a press or a draw does not search the scene.
+void Canvas::OnEnable() { world().System<UiSystem>().AddCanvas(*this); }
+void Canvas::OnDisable() { world().System<UiSystem>().RemoveCanvas(*this); }
+
 float Canvas::ScaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
   Vec2 screen = world().System<UiSystem>().screenSize();

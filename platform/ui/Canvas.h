@@ -31,6 +31,9 @@ class Canvas : public Component {
   RectLayout RootLayout() const;
   /// True when no canvas sits above this one.
   bool isRootCanvas() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace vesper

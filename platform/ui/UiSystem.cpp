@@ -14,11 +14,37 @@ VESPER_ENGINE_SYSTEM(UiSystem, SystemOrder::Ui);
 
 UiSystem::UiSystem(World& world) : world_(world) {}
 
+void UiSystem::AddCanvas(const Canvas& c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c.componentId()) == canvases_.end())
+    canvases_.push_back(c.componentId());
+}
+
+void UiSystem::RemoveCanvas(const Canvas& c) { std::erase(canvases_, c.componentId()); }
+
+namespace {
+// Where a component stands in depth-first scene order: the sibling index of each object from
+// its root down, then the component's index on its object.
+std::vector<int> ScenePlace(const Component& c) {
+  std::vector<int> place;
+  const SceneObject& o = c.object();
+  const auto& ids = o.componentIds();
+  place.push_back(int(std::find(ids.begin(), ids.end(), c.componentId()) - ids.begin()));
+  for (const Transform* t = &o.transform(); t; t = t->parent()) place.push_back(t->GetSiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+}  // namespace
+
 void UiSystem::Walk(const std::function<void(const Visit&)>& fn) const {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : world_.FindComponents<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Ascending sort order, equal orders in scene order.
+  std::vector<std::pair<Canvas*, std::vector<int>>> roots;
+  for (ComponentId id : canvases_)
+    if (Canvas* c = Ref<Canvas>(id).Get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+      roots.emplace_back(c, ScenePlace(*c));
+  std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+    if (a.first->sortOrder != b.first->sortOrder) return a.first->sortOrder < b.first->sortOrder;
+    return a.second < b.second;
+  });
 
   std::function<void(SceneObject&, const RectLayout&, std::optional<Rect>, int)> visit =
       [&](SceneObject& obj, const RectLayout& parent, std::optional<Rect> clip, int order) {
@@ -38,14 +64,15 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& fn) const {
         for (int i = 0; i < t.childCount(); ++i)
           if (Transform* child = t.GetChild(i)) visit(child->object(), layout, clip, order);
       };
-  for (Canvas* c : roots) visit(c->object(), c->RootLayout(), std::nullopt, c->sortOrder);
+  for (auto& [c, place] : roots) visit(c->object(), c->RootLayout(), std::nullopt, c->sortOrder);
 }
 
 namespace {
 bool TakesPointer(const SceneObject& obj) {
   if (const Graphic* g = obj.GetComponent<Graphic>()) return g->isActiveAndEnabled() && g->raycastTarget;
-  for (Component* c : obj.components()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (ComponentId id : obj.componentIds()) {
+    Component* c = ResolveComponent(id);
+    if (!c || !c->isActiveAndEnabled()) continue;
     if (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
         dynamic_cast<PointerClickHandler*>(c) || dynamic_cast<BeginDragHandler*>(c) || dynamic_cast<DragHandler*>(c) ||
         dynamic_cast<EndDragHandler*>(c))

@@ -41,6 +41,10 @@ class UiSystem : public EngineSystem {
   void OnFrameStart() override;
   void OnSceneCleared() override { pointers_.clear(); }
 
+  /// Canvases tell the UI when they are enabled and disabled.
+  void AddCanvas(const Canvas& c);
+  void RemoveCanvas(const Canvas& c);
+
   /// The window sets the drawable size; headless it stays 1280 x 720.
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -78,14 +82,15 @@ class UiSystem : public EngineSystem {
   World& world_;
   Vec2 screenSize_{1280, 720};
   std::map<int, PointerState> pointers_;
+  std::vector<ComponentId> canvases_;  // enabled canvases, in the order they were enabled
 };
 
 /// The nearest object from `obj` upward with an enabled component implementing H.
 template <class H>
 SceneObject* FindHandler(SceneObject* obj) {
   for (; obj; obj = obj->transform().parent() ? &obj->transform().parent()->object() : nullptr)
-    for (Component* c : obj->components())
-      if (c->isActiveAndEnabled() && dynamic_cast<H*>(c)) return obj;
+    for (ComponentId id : obj->componentIds())
+      if (Component* c = ResolveComponent(id); c && c->isActiveAndEnabled() && dynamic_cast<H*>(c)) return obj;
   return nullptr;
 }
 
@@ -94,8 +99,8 @@ SceneObject* FindHandler(SceneObject* obj) {
 template <class H, class F>
 int SendToHandlers(SceneObject& obj, F&& fn) {
   std::vector<ComponentId> ids;
-  for (Component* c : obj.components())
-    if (dynamic_cast<H*>(c)) ids.push_back(c->componentId());
+  for (ComponentId id : obj.componentIds())
+    if (dynamic_cast<H*>(ResolveComponent(id))) ids.push_back(id);
   int n = 0;
   for (ComponentId id : ids) {
     Component* c = ResolveComponent(id);

@@ -76,6 +76,33 @@ TEST(PointerEvents, CanvasSortOrderBeatsSceneOrder) {
   EXPECT_EQ(high.count, 0);
 }
 
+TEST(PointerEvents, EqualSortOrdersTakeTapsInSceneOrderWhateverOrderTheCanvasesCameIn) {
+  UiScene ui;  // its canvas is first in the scene
+  Clicks first, second;
+  first.Watch(MakeButton(ui, "first", {0, 0}, {100, 100}));
+  SceneObject& other = ui.world.CreateObject("Second canvas");
+  Canvas& otherCanvas = other.AddComponent<Canvas>();
+  SceneObject& b = ui.world.CreateObject("second", &other.transform());
+  auto& rt = b.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  b.AddComponent<Image>();
+  second.Watch(b.AddComponent<Button>());
+  // The first canvas enabled again comes in last; the scene still puts it underneath.
+  ui.canvas->GetComponent<Canvas>()->SetEnabled(false);
+  ui.canvas->GetComponent<Canvas>()->SetEnabled(true);
+  ui.Tap({50, 50});
+  EXPECT_EQ(second.count, 1) << "later in the scene lies on top";
+  EXPECT_EQ(first.count, 0);
+
+  other.transform().SetSiblingIndex(0);  // now first in the scene
+  ui.Tap({50, 50});
+  EXPECT_EQ(first.count, 1);
+  otherCanvas.SetEnabled(false);
+  ui.Tap({50, 50});
+  EXPECT_EQ(first.count, 2) << "a disabled canvas takes nothing";
+  EXPECT_EQ(second.count, 1);
+}
+
 TEST(PointerEvents, TextOnAButtonPassesTheClickToTheButtonAndMasksClip) {
   UiScene ui;
   Clicks clicks;
