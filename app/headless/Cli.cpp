@@ -24,6 +24,7 @@
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneValidator.h"
 #include "platform/store/SettingsStore.h"
 
 namespace vesper::app {
@@ -301,8 +302,10 @@ int RunValidate(int argc, char** argv) {
     } else if (arg.isPath && !std::filesystem::is_regular_file(path, ec)) {
       errors.push_back(path + ": no such file");
       ++unknown;
-    } else if (!ValidateSceneFile(path, errors) && errors.empty()) {
-      errors.push_back(path + ": does not load");
+    } else {
+      // Files under a prefabs folder are prefabs: one root, checked on their own.
+      const bool prefab = path.rfind("prefabs/", 0) == 0 || path.find("/prefabs/") != std::string::npos;
+      for (const SceneIssue& issue : ValidateScene(path, prefab)) errors.push_back(issue.Format());
     }
     if (errors.empty()) {
       std::printf("%s: ok\n", path.c_str());

@@ -149,7 +149,7 @@ std::string UsageText() {
   vesper prefs list [--save-dir DIR]            show every stored setting
   vesper prefs get KEY [--save-dir DIR]         print one setting
   vesper prefs set KEY VALUE [--save-dir DIR]   store a setting; VALUE is int:N, float:X, string:TEXT or an integer
-  vesper validate SCENE...                      check scene files for authoring errors
+  vesper validate SCENE|FILE...                 check scenes and prefab files for authoring errors
   vesper navmesh SCENE --png FILE               bake a scene's navigation mesh and draw it
   vesper --help                                 this text
 
@@ -175,9 +175,10 @@ window flags:
   --frames N          quit after N frames
   --stats             show frame statistics
 
-exit codes: 0 success, 1 a playtest expectation failed or the script was cut short, 2 bad command line,
-script or scene.
-The content folder is ./content unless VESPER_CONTENT names another.
+exit codes: 0 success, 1 a playtest expectation failed or the script was cut short (validate: a file
+has findings), 2 bad command line, script or scene, 3 no window or OpenGL 3.3 context could be made.
+The content folder: $VESPER_CONTENT if set, else ./content, else a content/ folder beside the
+executable or up to four folders above it, else the checkout the build was made from.
 
 playtest script verbs (one per line; # starts a comment; "double quotes" group words):
 )";

@@ -32,6 +32,9 @@ void RegisterAnimationModule() {
   RegisterJsonLoader<AnimationClip>();
   RegisterJsonLoader<AnimatorController>();
   RegisterJsonLoader<TimelineAsset>();
+  AssetCache::SetKind<AnimationClip>(AssetKind::Clip);
+  AssetCache::SetKind<AnimatorController>(AssetKind::Animator);
+  AssetCache::SetKind<TimelineAsset>(AssetKind::Timeline);
 
   Registry& r = Registry::Instance();
   r.RegisterEnum<AnimationWrapMode>("AnimationWrapMode", {{"Default", int(AnimationWrapMode::Default)},

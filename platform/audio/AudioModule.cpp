@@ -7,6 +7,7 @@
 
 namespace vesper {
 void RegisterAudioModule() {
+  AssetCache::SetKind<SoundClip>(AssetKind::Sound);
   AssetCache::RegisterLoader<SoundClip>(
       [](const std::string& fullPath, const std::string& assetPath, std::string& error) -> std::shared_ptr<SoundClip> {
         // Synthesised clips go through their cache (on disk, and prepared ahead by scene loads).

@@ -16,6 +16,7 @@ struct CacheState {
   std::map<std::pair<const void*, std::string>, std::shared_ptr<void>> cache;
   std::map<std::pair<const void*, std::string>, bool> failed;           // reported once
   std::vector<std::pair<std::string, AssetCache::Preparer>> preparers;  // by path suffix
+  std::map<const void*, AssetKind> kinds;
 };
 CacheState& S() {
   static CacheState s;
@@ -31,6 +32,37 @@ std::string AssetCache::FullPath(const std::string& assetPath) {
 }
 
 void AssetCache::RegisterAny(const void* key, AnyLoader loader) { S().loaders[key] = std::move(loader); }
+
+void AssetCache::SetKindAny(const void* key, AssetKind kind) { S().kinds[key] = kind; }
+
+AssetKind AssetCache::KindOf(const void* key) {
+  auto it = S().kinds.find(key);
+  return it == S().kinds.end() ? AssetKind::None : it->second;
+}
+
+const void* AssetCache::KeyOfKind(AssetKind kind) {
+  for (auto& [key, k] : S().kinds)
+    if (k == kind) return key;
+  return nullptr;
+}
+
+bool AssetCache::Check(const void* key, const std::string& path, std::string& error) {
+  auto k = std::make_pair(key, path);
+  if (S().cache.count(k)) return true;
+  auto lit = S().loaders.find(key);
+  if (lit == S().loaders.end()) {
+    error = "no loader for this kind of asset";
+    return false;
+  }
+  if (path.find("..") != std::string::npos) {
+    error = "asset paths may not leave the content folder";
+    return false;
+  }
+  std::shared_ptr<void> asset = lit->second(FullPath(path), path, error);
+  if (!asset) return false;
+  S().cache[k] = std::move(asset);
+  return true;
+}
 
 std::shared_ptr<const void> AssetCache::LoadAny(const void* key, const std::string& path, std::string* error) {
   auto k = std::make_pair(key, path);

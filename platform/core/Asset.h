@@ -30,6 +30,18 @@ class AssetCache {
       return std::static_pointer_cast<void>(loader(f, a, e));
     });
   }
+  /// Names the kind of asset T is, so string fields marked with that kind are checked with T's
+  /// loader (and messages name the kind).
+  template <class T>
+  static void SetKind(AssetKind kind) {
+    SetKindAny(Registry::KeyOf<T>(), kind);
+  }
+  static AssetKind KindOf(const void* key);
+  /// The asset type named for `kind`, or nullptr.
+  static const void* KeyOfKind(AssetKind kind);
+  /// Whether the asset loads (cached ones do), without writing the log; false with the loader's
+  /// error otherwise.
+  static bool Check(const void* key, const std::string& assetPath, std::string& error);
   /// The cached asset, loading it on first use; nullptr (with `error` set) if it cannot be had.
   template <class T>
   static std::shared_ptr<const T> Load(const std::string& assetPath, std::string* error = nullptr) {
@@ -54,6 +66,7 @@ class AssetCache {
 
  private:
   static void RegisterAny(const void* key, AnyLoader loader);
+  static void SetKindAny(const void* key, AssetKind kind);
   static std::shared_ptr<const void> LoadAny(const void* key, const std::string& path, std::string* error);
   static void PutAny(const void* key, const std::string& path, std::shared_ptr<void> asset);
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Registry.h"
 
+#include <algorithm>
+
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -128,6 +130,14 @@ std::vector<const OperationInfo*> ComponentType::FindOperations(std::string_view
   for (const ComponentType* t = this; t; t = t->base)
     for (auto& o : t->ops_)
       if (o.name == n) out.push_back(&o);
+  return out;
+}
+
+std::vector<std::string> ComponentType::OperationNames() const {
+  std::vector<std::string> out;
+  for (const ComponentType* t = this; t; t = t->base)
+    for (auto& o : t->ops_)
+      if (std::find(out.begin(), out.end(), o.name) == out.end()) out.push_back(o.name);
   return out;
 }
 

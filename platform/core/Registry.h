@@ -151,6 +151,8 @@ class ComponentType {
   std::vector<const FieldInfo*> AllFields() const;
   std::vector<const OperationInfo*> FindOperations(std::string_view opName) const;
   bool HasOperation(std::string_view opName) const { return !FindOperations(opName).empty(); }
+  /// Every operation name the type answers to (its own and its bases'), each once.
+  std::vector<std::string> OperationNames() const;
   bool IsA(const ComponentType* other) const;
 
  private:

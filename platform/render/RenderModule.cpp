@@ -60,6 +60,10 @@ void RegisterLoaders() {
 
 void RegisterRenderModule() {
   RegisterLoaders();
+  AssetCache::SetKind<Material>(AssetKind::Material);
+  AssetCache::SetKind<MeshData>(AssetKind::Mesh);
+  AssetCache::SetKind<Sprite>(AssetKind::Sprite);
+  AssetCache::SetKind<PostProcessProfile>(AssetKind::PostProfile);
   Registry& r = Registry::Instance();
   r.RegisterEnum<LightType>(
       "LightType",

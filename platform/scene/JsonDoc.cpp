@@ -30,14 +30,19 @@ const char* JsonNode::KindName() const {
   return "?";
 }
 
-std::string JsonDoc::Where(uint32_t offset) const {
+std::pair<int, int> JsonDoc::LineColumn(uint32_t offset) const {
   size_t line = 0;
   if (!lineStarts.empty()) {
     auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
     line = size_t(it - lineStarts.begin()) - 1;
   }
   uint32_t start = lineStarts.empty() ? 0 : lineStarts[line];
-  return path + ":" + std::to_string(line + 1) + ":" + std::to_string(offset - start + 1);
+  return {int(line + 1), int(offset - start + 1)};
+}
+
+std::string JsonDoc::Where(uint32_t offset) const {
+  auto [line, col] = LineColumn(offset);
+  return path + ":" + std::to_string(line) + ":" + std::to_string(col);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesper {
@@ -42,6 +43,8 @@ struct JsonDoc {
 
   /// "path:line:col" of a byte offset (1-based line and byte column).
   std::string Where(uint32_t offset) const;
+  /// The 1-based line and byte column of a byte offset.
+  std::pair<int, int> LineColumn(uint32_t offset) const;
 };
 
 struct JsonParseOptions {

@@ -26,6 +26,49 @@ size_t ScenePlan::RootCount() const {
   return n;
 }
 
+std::string ScenePlan::PathOf(size_t index) const {
+  std::string path;
+  // Bounded by the object count: parents always come before their children.
+  for (int i = int(index); i >= 0 && size_t(i) < objects.size(); i = objects[size_t(i)].parent)
+    path = path.empty() ? objects[size_t(i)].name : objects[size_t(i)].name + "/" + path;
+  return path;
+}
+
+std::string SceneIssue::Format() const {
+  std::string s = file;
+  if (line > 0) s += ":" + std::to_string(line) + ":" + std::to_string(col);
+  s += ": ";
+  if (!object.empty()) s += "\"" + object + "\": ";
+  s += message;
+  if (!suggestion.empty()) s += " (did you mean \"" + suggestion + "\"?)";
+  return s;
+}
+
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates) {
+  auto lower = [](char c) { return char(std::tolower((unsigned char)c)); };
+  std::string best;
+  size_t bestDistance = std::max<size_t>(1, name.size() / 3) + 1;
+  std::vector<size_t> row, prev;
+  for (const std::string& c : candidates) {
+    if (c == name) continue;
+    // Levenshtein distance over two rows.
+    prev.resize(c.size() + 1);
+    row.resize(c.size() + 1);
+    for (size_t j = 0; j <= c.size(); ++j) prev[j] = j;
+    for (size_t i = 1; i <= name.size(); ++i) {
+      row[0] = i;
+      for (size_t j = 1; j <= c.size(); ++j)
+        row[j] = std::min({prev[j] + 1, row[j - 1] + 1, prev[j - 1] + (lower(name[i - 1]) != lower(c[j - 1]))});
+      std::swap(row, prev);
+    }
+    if (prev[c.size()] < bestDistance) {
+      bestDistance = prev[c.size()];
+      best = c;
+    }
+  }
+  return best;
+}
+
 namespace {
 
 constexpr uint16_t kPlanWorld = 0;
@@ -37,15 +80,27 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 class ErrorList {
  public:
   ErrorList(std::vector<std::string>& out, size_t limit) : out_(out), limit_(limit) {}
-  void Add(const JsonDoc& doc, uint32_t offset, const std::string& msg) { AddLine(doc.Where(offset) + ": " + msg); }
-  void AddLine(std::string line) {
+  /// Also keep each error as an issue on its object (index into the plan's objects).
+  struct Raw {
+    const JsonDoc* doc;
+    uint32_t offset;
+    int object;
+    std::string message, suggestion;
+  };
+  void KeepIssues(std::vector<Raw>* raw) { raw_ = raw; }
+  void Add(const JsonDoc& doc, uint32_t offset, const std::string& msg, int object = -1,
+           const std::string& suggestion = {}) {
+    if (AddLine(doc.Where(offset) + ": " + msg) && raw_) raw_->push_back({&doc, offset, object, msg, suggestion});
+  }
+  bool AddLine(std::string line) {
     // A broken prefab would otherwise repeat its errors once per instance.
-    if (!seen_.insert(line).second) return;
+    if (!seen_.insert(line).second) return false;
     ++count_;
     if (shown_ < limit_) {
       out_.push_back(std::move(line));
       ++shown_;
     }
+    return true;
   }
   void Finish() {
     if (count_ > shown_) out_.push_back(std::to_string(count_ - shown_) + " more errors not shown");
@@ -57,13 +112,28 @@ class ErrorList {
   size_t limit_;
   size_t count_ = 0, shown_ = 0;
   std::unordered_set<std::string> seen_;
+  std::vector<Raw>* raw_ = nullptr;
 };
 
 struct ConvError {
   std::string path;  // "[2]", "[0].arg", ...
   std::string msg;
   uint32_t offset = 0;
+  std::string suggestion;  // the nearest real name for a misspelt one
 };
+
+std::vector<std::string> TypeNames() {
+  std::vector<std::string> names;
+  for (const ComponentType* t : Registry::Instance().Types())
+    if (t->factory) names.push_back(t->name);
+  return names;
+}
+
+std::vector<std::string> FieldNames(const ComponentType& type) {
+  std::vector<std::string> names;
+  for (const FieldInfo* f : type.AllFields()) names.push_back(f->name);
+  return names;
+}
 
 bool Fail(ConvError& e, const JsonNode& at, std::string msg) {
   e.offset = at.offset;
@@ -137,9 +207,13 @@ class Compiler {
     if (errors_.count() > 0) return nullptr;
     return plan_;
   }
+  /// The plan as far as it compiled (for checks that go on past errors).
+  std::shared_ptr<ScenePlan> partial() const { return plan_; }
 
  private:
-  void Error(const JsonDoc& doc, uint32_t offset, const std::string& msg) { errors_.Add(doc, offset, msg); }
+  void Error(const JsonDoc& doc, uint32_t offset, const std::string& msg, const std::string& suggestion = {}) {
+    errors_.Add(doc, offset, msg, current_, suggestion);
+  }
   void Error(const JsonDoc& doc, const JsonNode& at, const std::string& msg) { Error(doc, at.offset, msg); }
   ScenePlan::Object& Obj(int i) { return plan_->objects[size_t(i)]; }
 
@@ -194,6 +268,7 @@ class Compiler {
     if (n.Find("prefab")) return Instance(n, doc, parent, scope, depth);
     int index = NewObject(doc, n, parent);
     if (index < 0) return -1;
+    current_ = index;
     const JsonNode* children = nullptr;
     std::string plainId;
     for (size_t k = 0; k < n.keys.size(); ++k) {
@@ -206,7 +281,8 @@ class Compiler {
       } else if (key == "children") {
         children = &v;
       } else if (!ObjectKey(key, v, doc, index, true)) {
-        Error(doc, n.keyOffsets[k], "unknown key " + Quoted(key) + " in an object");
+        current_ = index;
+        Error(doc, n.keyOffsets[k], "unknown key " + Quoted(key) + " in an object", NearestName(key, kObjectKeys));
       }
     }
     if (!n.Find("name")) Obj(index).name = plainId.empty() ? "Object" : plainId;
@@ -297,6 +373,7 @@ class Compiler {
   }
 
   void Components(const JsonNode& list, const JsonDoc& doc, int index, const std::string& scope) {
+    current_ = index;
     if (!list.IsArray()) {
       Error(doc, list, std::string("\"components\": expected a list, found ") + list.KindName());
       return;
@@ -313,7 +390,8 @@ class Compiler {
       }
       const ComponentType* type = Registry::Instance().Find(typeNode->s);
       if (!type) {
-        Error(doc, *typeNode, "unknown component type " + Quoted(typeNode->s));
+        Error(doc, typeNode->offset, "unknown component type " + Quoted(typeNode->s),
+              NearestName(typeNode->s, TypeNames()));
         continue;
       }
       if (!type->factory) {
@@ -321,7 +399,7 @@ class Compiler {
         continue;
       }
       int comp = int(Obj(index).components.size());
-      Obj(index).components.push_back({type, true, {}});
+      Obj(index).components.push_back({type, true, {}, &doc, typeNode->offset});
       for (size_t k = 0; k < c.keys.size(); ++k) {
         const std::string& key = c.keys[k];
         const JsonNode& v = c.items[k];
@@ -349,7 +427,9 @@ class Compiler {
     for (size_t k = 0; k < fields.keys.size(); ++k) {
       const FieldInfo* info = type->FindField(fields.keys[k]);
       if (!info) {
-        Error(doc, fields.keyOffsets[k], type->name + " has no field " + Quoted(fields.keys[k]));
+        current_ = index;
+        Error(doc, fields.keyOffsets[k], type->name + " has no field " + Quoted(fields.keys[k]),
+              NearestName(fields.keys[k], FieldNames(*type)));
         continue;
       }
       pending_.push_back({index, comp, info, &fields.items[k], &doc, scope});
@@ -363,9 +443,10 @@ class Compiler {
       return;
     }
     for (size_t k = 0; k < n.keys.size(); ++k) {
+      current_ = index;
       const ComponentType* type = Registry::Instance().Find(n.keys[k]);
       if (!type) {
-        Error(doc, n.keyOffsets[k], "unknown component type " + Quoted(n.keys[k]));
+        Error(doc, n.keyOffsets[k], "unknown component type " + Quoted(n.keys[k]), NearestName(n.keys[k], TypeNames()));
         continue;
       }
       int found = -1;
@@ -421,6 +502,7 @@ class Compiler {
     for (size_t k = 0; k < n.keys.size(); ++k) {
       const std::string& key = n.keys[k];
       const JsonNode& v = n.items[k];
+      current_ = root;
       if (key == "prefab") continue;
       if (key == "id") {
         RegisterId(v, doc, scope, root);
@@ -460,6 +542,7 @@ class Compiler {
       }
       int target = it->second.object;
       for (size_t j = 0; j < o.keys.size(); ++j) {
+        current_ = target;
         if (o.keys[j] == "fields")
           FieldOverrides(o.items[j], doc, target, scope);
         else if (!ObjectKey(o.keys[j], o.items[j], doc, target, false))
@@ -475,8 +558,10 @@ class Compiler {
       Value v;
       ConvError e;
       ScenePlan::Component& comp = Obj(p.object).components[size_t(p.component)];
+      current_ = p.object;
       if (!Convert(*p.node, p.info->shape, p.scope, *p.doc, v, e)) {
-        Error(*p.doc, e.offset, "field " + Quoted(p.info->name) + e.path + " of " + comp.type->name + ": " + e.msg);
+        Error(*p.doc, e.offset, "field " + Quoted(p.info->name) + e.path + " of " + comp.type->name + ": " + e.msg,
+              e.suggestion);
         continue;
       }
       ScenePlan::Field f{p.info, std::move(v), p.doc, p.node->offset};
@@ -589,7 +674,10 @@ class Compiler {
         if (const JsonNode* c = n.Find("component")) {
           if (!c->IsString()) return Fail(e, *c, "\"component\": expected a component type name");
           named = Registry::Instance().Find(c->s);
-          if (!named) return Fail(e, *c, "unknown component type " + Quoted(c->s));
+          if (!named) {
+            e.suggestion = NearestName(c->s, TypeNames());
+            return Fail(e, *c, "unknown component type " + Quoted(c->s));
+          }
           if (want && !named->IsA(want)) return Fail(e, *c, named->name + " is not a " + want->name);
           typeName = named->name;
         }
@@ -680,11 +768,17 @@ class Compiler {
       if (arg && !dynamic) argValue = Value(arg->b);
     } else {
       const ComponentType* type = Registry::Instance().Find(typeName);
-      if (!type) return Fail(e, *component, "unknown component type " + Quoted(typeName));
+      if (!type) {
+        e.suggestion = NearestName(typeName, TypeNames());
+        return Fail(e, *component, "unknown component type " + Quoted(typeName));
+      }
       if (FindComponent(obj, type) < 0)
         return Fail(e, *component, Describe(obj) + " (id " + Quoted(target->s) + ") has no " + type->name);
       std::vector<const OperationInfo*> ops = type->FindOperations(op->s);
-      if (ops.empty()) return Fail(e, *op, type->name + " has no operation " + Quoted(op->s));
+      if (ops.empty()) {
+        e.suggestion = NearestName(op->s, type->OperationNames());
+        return Fail(e, *op, type->name + " has no operation " + Quoted(op->s));
+      }
       if (dynamic) {
         if (arg) return Fail(e, *arg, "a dynamic call takes the event's value; drop \"arg\"");
       } else if (!arg) {
@@ -734,6 +828,21 @@ class Compiler {
   std::vector<std::string> prefabStack_;
   size_t anonymous_ = 0;
   bool tooMany_ = false;
+  int current_ = -1;  // the object errors are about
+  const std::vector<std::string> kObjectKeys = {"id",
+                                                "name",
+                                                "tag",
+                                                "layer",
+                                                "active",
+                                                "position",
+                                                "scale",
+                                                "rotation",
+                                                "components",
+                                                "children",
+                                                "survivesSceneLoad",
+                                                "prefab",
+                                                "fields",
+                                                "overrides"};
 };
 
 }  // namespace
@@ -804,6 +913,51 @@ std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform
   }
   world.EndBuild();
   return tops;
+}
+
+SceneCheck CheckSceneFile(const std::string& path, bool prefab) {
+  SceneCheck check;
+  std::string err;
+  auto doc = ParseJsonFile(path, path, err);
+  if (!doc) {
+    // "path:line:col: message" from the parser, or "path: message" when the file cannot be read.
+    SceneIssue issue;
+    issue.file = path;
+    issue.message = err.rfind(path + ": ", 0) == 0 ? err.substr(path.size() + 2) : err;
+    unsigned line = 0, col = 0;
+    int used = 0;
+    if (err.rfind(path + ":", 0) == 0 &&
+        std::sscanf(err.c_str() + path.size(), ":%u:%u: %n", &line, &col, &used) == 2 && used > 0) {
+      issue.line = int(line);
+      issue.col = int(col);
+      issue.message = err.substr(path.size() + size_t(used));
+    }
+    check.issues.push_back(std::move(issue));
+    return check;
+  }
+  std::vector<std::string> lines;
+  std::vector<ErrorList::Raw> raw;
+  // No limit: validation lists everything.
+  SceneLimits limits;
+  limits.maxErrors = size_t(-1);
+  ErrorList list(lines, limits.maxErrors);
+  list.KeepIssues(&raw);
+  const PrefabSource prefabs = DiskPrefabSource();
+  Compiler compiler(prefabs, list, limits);
+  compiler.Run(doc, prefab);
+  check.plan = compiler.partial();
+  for (ErrorList::Raw& r : raw) {
+    SceneIssue issue;
+    issue.file = r.doc->path;
+    auto [line, col] = r.doc->LineColumn(r.offset);
+    issue.line = line;
+    issue.col = col;
+    if (r.object >= 0) issue.object = check.plan->PathOf(size_t(r.object));
+    issue.message = std::move(r.message);
+    issue.suggestion = std::move(r.suggestion);
+    check.issues.push_back(std::move(issue));
+  }
+  return check;
 }
 
 bool ValidateSceneFile(const std::string& path, std::vector<std::string>& errors) {

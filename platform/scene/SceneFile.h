@@ -40,6 +40,8 @@ struct ScenePlan {
     const ComponentType* type = nullptr;
     bool enabled = true;
     std::vector<Field> fields;
+    const JsonDoc* doc = nullptr;  ///< where its "type" was written
+    uint32_t offset = 0;
   };
   struct Object {
     int parent = -1;
@@ -57,7 +59,35 @@ struct ScenePlan {
   std::vector<Object> objects;
   std::vector<std::shared_ptr<const JsonDoc>> docs;  ///< keeps positions alive
   size_t RootCount() const;
+  /// "Parent/Child" of the object at `index`, the way SceneObject::Path names it once built.
+  std::string PathOf(size_t index) const;
 };
+
+/// One finding in a file: where, on which object, what.
+struct SceneIssue {
+  std::string file;
+  int line = 0, col = 0;  ///< 1-based; 0 when the finding has no place in the text
+  std::string object;     ///< the object's path ("House/Hall/Door1"); empty at file level
+  std::string message;
+  std::string suggestion;  ///< for a misspelt name, the nearest real one
+  /// file:line:col: "object": message (did you mean "suggestion"?)
+  std::string Format() const;
+};
+
+/// A file compiled for checking: every finding, and the plan of what compiled (the parts with
+/// errors left out), so later checks can look at the rest.
+struct SceneCheck {
+  std::shared_ptr<ScenePlan> plan;  ///< nullptr only when the file does not parse
+  std::vector<SceneIssue> issues;
+};
+
+/// Parses and compiles a scene or prefab file (`prefab`: exactly one root), keeping going past
+/// errors. Prefabs it uses are read from disk under the content root.
+SceneCheck CheckSceneFile(const std::string& path, bool prefab);
+
+/// The candidate closest to `name` by edit distance (case ignored), if it is close enough to be
+/// a misspelling of it; empty otherwise.
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
 
 /// Returns the parsed prefab file for a path under content/, or nullptr with `error` set.
 using PrefabSource = std::function<std::shared_ptr<const JsonDoc>(const std::string& assetPath, std::string& error)>;
