@@ -9,8 +9,6 @@
 
 #include "gameplay/ConditionalTriggerEvents.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameModules.h"
-#include "platform/EngineModules.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -39,8 +37,6 @@ class PlayerTestBase : public ::testing::Test {
   static constexpr float kDt = 1.f / 60;
 
   void SetUp() override {
-    RegisterEngineModules();
-    RegisterGameModules();
     Registry::Instance().Register<PlayerProbe>("PlayerProbe").Op("Hit", &PlayerProbe::Hit);
     PlayerProbe::hits = 0;
     SettingsStore::Instance().OpenInMemory();
