@@ -32,6 +32,13 @@ namespace {
 bool IsDoorOrDrawer(const SceneObject& o) { return o.CompareTag("DOOR") || o.CompareTag("DRAWER"); }
 }  // namespace
 
+// Hiding the rig ends its movement sample, so showing it again starts a fresh one; and a rig
+// that is switched off takes its labels down rather than leave numbers hanging on furniture it
+// no longer watches.
+void c001_openDoor_S::OnEnable() { colliderOn = true; }
+
+void c001_openDoor_S::OnDisable() { RemoveAllLabels(); }
+
 void c001_openDoor_S::OnFirstFrame() {
   triggerCollider = transform().localScale();
   half = triggerCollider * 0.5f;

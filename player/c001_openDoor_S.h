@@ -31,6 +31,8 @@ class c001_openDoor_S : public vesper::Component {
   /// The parent's displacement between the two latest samples; moving while above 0.1.
   float dis = 0;
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnTriggerStay(vesper::Collider& other) override;
