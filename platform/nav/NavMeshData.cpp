@@ -32,9 +32,14 @@ uint64_t ExpectedTileSize(const dtMeshHeader& h) {
          part(sizeof(dtBVNode), h.bvNodeCount) + part(sizeof(dtOffMeshConnection), h.offMeshConCount);
 }
 
-bool FiniteAll(const float* f, size_t n) {
+// A million metres from the origin is far past any level, and near enough that Detour's squared
+// distances stay finite (an infinite one is never "nearer", and a search that finds nothing
+// nearer reads through a null pointer).
+constexpr float kMaxCoordinate = 1e6f;
+
+bool InRange(const float* f, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(f[i])) return false;
+    if (!(std::fabs(f[i]) <= kMaxCoordinate)) return false;
   return true;
 }
 
@@ -44,7 +49,8 @@ bool FiniteAll(const float* f, size_t n) {
 // checksum was recomputed for, a file written by something else), and reading through one
 // reads outside the tile. So each is checked against the counts, and the layout against what
 // dtCreateNavMeshData writes: ground polygons first, one detail mesh each, then the off-mesh
-// polygons in the order of their connections. Returns what is wrong, or nullptr.
+// polygons in the order of their connections; every ground polygon has detail triangles with
+// a boundary edge, and every coordinate is finite and within kMaxCoordinate. Returns what is wrong, or nullptr.
 const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) {
   if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
       h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 || ExpectedTileSize(h) != bytes.size())
@@ -54,11 +60,10 @@ const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) 
   if (h.offMeshConCount > h.polyCount || h.offMeshBase != h.polyCount - h.offMeshConCount ||
       h.detailMeshCount != h.offMeshBase)
     return "tile counts do not agree with each other";
-  if (!FiniteAll(h.bmin, 3) || !FiniteAll(h.bmax, 3) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[1] >= h.bmin[1]) ||
-      !(h.bmax[2] > h.bmin[2]) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
-      !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
-      (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
-    return "tile bounds are not finite";
+  if (!InRange(h.bmin, 3) || !InRange(h.bmax, 3) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[1] >= h.bmin[1]) ||
+      !(h.bmax[2] > h.bmin[2]) || !InRange(&h.walkableHeight, 1) || !InRange(&h.walkableRadius, 1) ||
+      !InRange(&h.walkableClimb, 1) || !InRange(&h.bvQuantFactor, 1) || (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
+    return "tile bounds out of range";
 
   // The sections, laid out as Detour lays them out (each 4-byte aligned, as sized above).
   const uint8_t* p = bytes.data();
@@ -88,8 +93,8 @@ const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) 
   copy(take(sizeof(dtBVNode) * uint64_t(h.bvNodeCount)), nodes, size_t(h.bvNodeCount));
   copy(take(sizeof(dtOffMeshConnection) * uint64_t(h.offMeshConCount)), cons, size_t(h.offMeshConCount));
 
-  if (!FiniteAll(verts.data(), verts.size()) || !FiniteAll(detailVerts.data(), detailVerts.size()))
-    return "tile vertices are not finite";
+  if (!InRange(verts.data(), verts.size()) || !InRange(detailVerts.data(), detailVerts.size()))
+    return "tile vertices out of range";
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = polys[size_t(i)];
     const bool ground = i < h.offMeshBase;
@@ -107,11 +112,17 @@ const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) 
     if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
         uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
       return "detail mesh reaches past the detail data";
+    bool boundary = false;
     for (unsigned t = 0; t < d.triCount; ++t) {
       const uint8_t* tri = &tris[(size_t(d.triBase) + t) * 4];
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
         if (tri[k] >= poly.vertCount + d.vertCount) return "detail triangle corner out of range";
+        boundary |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
     }
+    // The nearest point outside a polygon is looked for on the boundary edges of its detail
+    // triangles; a polygon's triangles always reach its edges, and Detour has no answer if not.
+    if (!boundary) return "polygon whose detail triangles do not reach its edges";
   }
   for (int i = 0; i < h.bvNodeCount; ++i) {
     const int index = nodes[size_t(i)].i;
@@ -121,7 +132,7 @@ const char* CheckTile(const std::vector<uint8_t>& bytes, const dtMeshHeader& h) 
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const dtOffMeshConnection& c = cons[size_t(i)];
     if (c.poly != h.offMeshBase + i) return "off-mesh connection on the wrong polygon";
-    if (!FiniteAll(c.pos, 6) || !std::isfinite(c.rad)) return "off-mesh connection not finite";
+    if (!InRange(c.pos, 6) || !InRange(&c.rad, 1)) return "off-mesh connection out of range";
   }
   return nullptr;
 }

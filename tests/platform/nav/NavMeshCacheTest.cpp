@@ -100,9 +100,9 @@ TEST_F(NavMeshCacheTest, DamagedFilesAreRebakedAndReplaced) {
 }
 
 // Damage inside the tile that the file's checksum does not catch (the checksum was recomputed
-// after the change): every index Detour would follow is checked on load, and a bad one means a
-// report and a new bake, never a read outside the tile.
-TEST_F(NavMeshCacheTest, TilesWithIndicesOutOfRangeAreRebaked) {
+// after the change): every index Detour would follow, and what its searches rely on finding, is
+// checked on load, and a bad one means a report and a new bake, never a read outside the tile.
+TEST_F(NavMeshCacheTest, TilesDamagedInsideAreRebaked) {
   std::string file;
   float baked = 0;
   {
@@ -144,6 +144,11 @@ TEST_F(NavMeshCacheTest, TilesWithIndicesOutOfRangeAreRebaked) {
       {"tree node polygon", [&](auto& b) { put32(b, nodes + offsetof(dtBVNode, i), uint32_t(h.polyCount + 100)); }},
       {"tree node escape", [&](auto& b) { put32(b, nodes + offsetof(dtBVNode, i), uint32_t(-(h.bvNodeCount + 9))); }},
       {"polygon kind", [&](auto& b) { b[polys + offsetof(dtPoly, areaAndtype)] |= 0xc0; }},
+      {"detail triangles off the polygon's edges",
+       [&](auto& b) {
+         for (size_t t = 0; t < size_t(h.detailTriCount); ++t) b[tris + 4 * t + 3] = 0;
+       }},
+      {"a vertex a long way off", [&](auto& b) { put32(b, polys - 12 * size_t(h.vertCount), 0x7149f2ca); }},
   };
   Log::SetStderr(false);
   for (const Damage& d : damages) {
