@@ -3,6 +3,7 @@
 #include "ads/AdsModule.h"
 #include "cutscenes/CinematicsModule.h"
 #include "effects/EffectsModule.h"
+#include "enemy/EnemyModule.h"
 #include "gameplay/GameplayModule.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
@@ -47,6 +48,7 @@ void Boot() {
   RegisterPlayerModule();
   RegisterCinematicsModule();
   RegisterEffectsModule();
+  RegisterEnemyModule();
 
   // The runner's own verbs first, then the input verbs (tap, look, move, type, hold, aim), which
   // live with the UI they drive and register through the runner's verb table: --help lists them

@@ -47,7 +47,8 @@ inline bool InsideScaledShape(const ColliderShape& s, const ScaledShape& sc, con
     case ColliderShape::Kind::Sphere: return p.SquaredLength() < sc.radius * sc.radius;
     case ColliderShape::Kind::Capsule: {
       int d = std::clamp(s.direction, 0, 2);
-      Vec3 q = p;
+      // The nearest point of the capsule's axis segment: a point is inside within the radius of it.
+      Vec3 q;
       q[d] = std::clamp(p[d], -sc.halfLength, sc.halfLength);
       return (p - q).SquaredLength() < sc.radius * sc.radius;
     }

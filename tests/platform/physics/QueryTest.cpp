@@ -71,6 +71,11 @@ TEST_F(PhysicsTest, RayIgnoresTheColliderItStartsInAndNamesCompoundChildren) {
   EXPECT_EQ(hit.object->name(), "left");
   EXPECT_FALSE(physics().Raycast({1, 0, 0}, {0, 0, 1}, hit, 10, Physics::Mask({3})));  // child layers count
 
+  // A capsule is hit side-on from outside (the start-inside test measures from its axis).
+  ASSERT_TRUE(physics().Raycast({0, 0.5f, -5}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(hit.object->name(), "player");
+  EXPECT_NEAR(hit.distance, 5 - 0.4f, 0.15f);  // Bullet meets round shapes within its margin
+
   auto all = physics().RaycastAll({-1, 0, -3}, {0, 0, 1}, 20);
   ASSERT_EQ(all.size(), 1u);  // the capsule is to the side, "left" once
   EXPECT_EQ(all[0].object->name(), "left");

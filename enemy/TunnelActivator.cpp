@@ -1,0 +1,3 @@
+#include "enemy/TunnelActivator.h"
+
+void TunnelActivator::Reflect(vesper::ComponentType&) {}

@@ -1,0 +1,3 @@
+#include "enemy/Zpmbie_Dissolver.h"
+
+void Zpmbie_Dissolver::Reflect(vesper::ComponentType&) {}
