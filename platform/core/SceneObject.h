@@ -27,7 +27,11 @@ class SceneObject {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   /// Layer number 0..31 (names in content/project.json).
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (transform_.watchers_) transform_.NoteMoved();  // physics filters by layer
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

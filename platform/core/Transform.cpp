@@ -14,33 +14,91 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-void Transform::SetLocalRotation(const Quat& q) { localRotation_ = q.Normalized(); }
-void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; }
+// Setting the pose a transform already has changes nothing, so it dirties nothing: code that
+// sets a pose every frame costs its children and watchers nothing while it stands still.
+void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& q) { AssignLocalRotation(q.Normalized()); }
+
+void Transform::AssignLocalRotation(const Quat& unit) {
+  if (unit == localRotation_) return;
+  localRotation_ = unit;
+  Invalidate();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  Invalidate();
+}
+
+void Transform::Invalidate() {
+  if (stale_) return;  // the whole subtree is stale already, and its watched objects noted
+  stale_ = true;
+  if (watchers_) NoteMoved();
+  if (children_.empty()) return;
+  World& w = world();
+  for (ObjectId c : children_)
+    if (SceneObject* o = w.Get(c)) o->transform_.Invalidate();
+}
+
+void Transform::NoteMoved() {
+  if (noted_) return;
+  noted_ = true;
+  world().NoteMoved(owner_);
+}
+
+void Transform::Watch() {
+  ++watchers_;
+  // The watcher starts from the pose as it is now; later changes are noted from here on.
+  if (stale_) NoteMoved();
+}
+
+void Transform::Unwatch() {
+  if (watchers_) --watchers_;
+}
+
+// Same formulas as walking the chain each time, so cached and walked poses agree to the bit.
+void Transform::Refresh() const {
+  if (Transform* p = parent()) {
+    worldPosition_ = p->TransformPoint(localPosition_);
+    worldRotation_ = (p->rotation() * localRotation_).Normalized();
+    worldScale_ = Scale(p->lossyScale(), localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
+}
 
 Vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (stale_) Refresh();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-  Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).Normalized() : localRotation_;
+  if (stale_) Refresh();
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? Scale(p->lossyScale(), localScale_) : localScale_;
+  if (stale_) Refresh();
+  return worldScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
   Transform* par = parent();
-  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
   Transform* par = parent();
-  localRotation_ = par ? (par->rotation().Inverse() * q).Normalized() : q.Normalized();
+  AssignLocalRotation(par ? (par->rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -85,7 +143,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     Transform* par = parent();
     Vec3 ps = par ? par->lossyScale() : Vec3::One();
     auto safe = [](float v) { return std::abs(v) > 1e-8f ? v : 1e-8f; };
-    localScale_ = {s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)};
+    SetLocalScale({s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)});
   }
 }
 

@@ -1,8 +1,10 @@
 // The pose of a scene object: local position, rotation and scale under an optional parent.
-// World values are computed from the parent chain on request, so moving a parent moves its
-// children at once.
+// World values are worked out from the parent chain when first asked for after a change and
+// kept until the next one, so moving a parent moves its children at once and reading a pose
+// that has not changed costs a load.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,10 +70,27 @@ class Transform {
   SceneObject& object() const;
   ObjectId objectId() const { return owner_; }
 
+  // --- Change tracking ---
+  /// Counts one more interest in this object's moves. While any is held, a change of its world
+  /// pose (its own local pose, a parent's, a new parent) or of its layer puts the object once on
+  /// the world's list of moved objects (World::TakeMovedObjects), so a system can follow just
+  /// the objects that moved instead of reading every pose every step.
+  void Watch();
+  /// Gives one interest back.
+  void Unwatch();
+
  private:
   friend class World;
   friend class SceneObject;
   World& world() const;
+  /// The world pose is out of date: so is every descendant's, and watched ones are noted.
+  void Invalidate();
+  /// Puts a watched object on the world's moved list, once until the list is taken.
+  void NoteMoved();
+  /// Sets an already normalised local rotation.
+  void AssignLocalRotation(const Quat& unit);
+  /// Works out the cached world pose from the parent's.
+  void Refresh() const;
 
   ObjectId owner_{};
   ObjectId parent_{};
@@ -79,6 +98,14 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  // The world pose as of the last Refresh. Invariant: a stale transform's descendants are all
+  // stale, and a stale watched one is on the moved list, so Invalidate stops at stale ones.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool stale_ = true;
+  bool noted_ = false;     // on the world's moved list
+  uint16_t watchers_ = 0;  // interests held through Watch
 };
 
 }  // namespace vesper

@@ -307,6 +307,17 @@ void World::SetEnabled(Component& c, bool on) {
   }
 }
 
+void World::TakeMovedObjects(std::vector<ObjectId>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (ObjectId id : out)
+    if (SceneObject* o = Get(id)) {
+      o->transform_.noted_ = false;
+      // Keeps "stale and watched means listed": a stale pose is made current now.
+      o->transform_.position();
+    }
+}
+
 void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex) {
   if (newParent == &obj || (newParent && newParent->transform_.IsChildOf(obj.transform_))) {
     Log::Warning("cannot parent \"%s\" under its own descendant; keep the hierarchy a tree", obj.name_.c_str());
@@ -318,6 +329,7 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
   if (siblingIndex < 0 || siblingIndex > int(newList.size())) siblingIndex = int(newList.size());
   newList.insert(newList.begin() + siblingIndex, obj.id_);
   obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
+  obj.transform_.Invalidate();
   orderDirty_ = true;
   bool shouldBeActive = obj.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
   if (!shouldBeActive && obj.activeInHierarchy_ && !attachments_.empty() && !obj.inOpenBuild_) ReleaseAttachments(obj);

@@ -128,6 +128,11 @@ class World {
   Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type, uint8_t hooks);
   void Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex = -1);
   void MarkOrderDirty() { orderDirty_ = true; }
+  /// A watched object moved (Transform::Watch); each is listed once until taken.
+  void NoteMoved(ObjectId id) { moved_.push_back(id); }
+  /// Hands over the watched objects that moved, or changed layer, since the last call (some
+  /// may be gone by now) and starts a new list. Their world poses are current afterwards.
+  void TakeMovedObjects(std::vector<ObjectId>& out);
 
   /// Parents `child` under `anchor` for as long as the anchor stays: when the anchor or one of
   /// its ancestors is about to be hidden or destroyed, the child first goes back to the parent
@@ -178,6 +183,7 @@ class World {
 
   std::vector<ComponentId> order_;
   bool orderDirty_ = true;
+  std::vector<ObjectId> moved_;  // see NoteMoved
 
   // Live components in depth-first order (by orderIndex_), one list per step hook, holding only
   // those whose type overrides it; `waiting_` holds the ones still owed their first frame. Kept

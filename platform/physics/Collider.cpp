@@ -18,6 +18,11 @@ void Collider::OnEnable() { world().System<PhysicsWorld>().Add(*this); }
 
 void Collider::OnDisable() { world().System<PhysicsWorld>().Remove(*this); }
 
+void Collider::ShapeChanged() {
+  if (!slot_) return;  // read afresh when it joins
+  world().System<PhysicsWorld>().ShapeChanged(*this);
+}
+
 RigidBody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
     for (RigidBody* b : t->object().GetComponents<RigidBody>())

@@ -68,6 +68,11 @@ class Collider : public Component {
   RigidBody* attachedRigidbody() const;
   /// True while the collider takes part in the physics world (enabled and shown).
   bool IsInWorld() const { return slot_ != nullptr; }
+  /// The physics world reads the shape fields and `isTrigger` when the collider joins, when
+  /// its object moves or changes layer, and on PhysicsWorld::SyncTransforms; it does not poll
+  /// them, so a collider that stays put costs no time per step. Code that changes them at any
+  /// other time calls this, and the next step takes them up.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;

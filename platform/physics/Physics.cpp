@@ -49,6 +49,8 @@ void PhysicsWorld::Add(Collider& c) {
   c.slot_ = s.get();
   impl_->colliders.push_back(std::move(s));
   impl_->membershipDirty = true;
+  impl_->recheck.push_back(c.componentId());
+  c.transform().Watch();
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -58,10 +60,13 @@ void PhysicsWorld::Remove(Collider& c) {
   impl_->RemoveOwn(*s);
   impl_->EndPairsOf(s->id);
   c.slot_ = nullptr;
+  c.transform().Unwatch();
   auto& list = impl_->colliders;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == s; }));
   impl_->DrainPending();
 }
+
+void PhysicsWorld::ShapeChanged(Collider& c) { impl_->recheck.push_back(c.componentId()); }
 
 void PhysicsWorld::Add(RigidBody& body) {
   if (body.slot_) return;
@@ -80,6 +85,7 @@ void PhysicsWorld::Add(RigidBody& body) {
   b->kinematic = body.isKinematic;
   body.slot_ = b.get();
   impl_->bodies.push_back(std::move(b));
+  body.transform().Watch();
   body.slot_->dirty = impl_->anyBodyDirty = true;
   // Colliders here and below now move with this body.
   impl_->membershipDirty = true;
@@ -100,6 +106,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
     if (Collider* c = impl_->Resolve(*s)) impl_->AddOwn(*s, *c);  // static until placed again
   }
   body.slot_ = nullptr;
+  body.transform().Unwatch();
   auto& list = impl_->bodies;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
   impl_->membershipDirty = true;
@@ -107,7 +114,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
 
 void PhysicsWorld::OnPhysicsStep(float step) {
   Impl& m = *impl_;
-  m.Sync();
+  m.Sync(false);
   for (auto& b : m.bodies) b->preVelocity = b->inWorld ? b->rb->getLinearVelocity() : btVector3(0, 0, 0);
   // No sub-steps: exactly one simulation step of the fixed length.
   m.dyn.stepSimulation(step, 0, step);
@@ -119,7 +126,7 @@ void PhysicsWorld::OnAfterPhysicsStep() {
   impl_->DrainPending();
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+void PhysicsWorld::SyncTransforms() { impl_->Sync(true); }
 
 void PhysicsWorld::Flush() {
   for (auto& b : impl_->bodies)

@@ -98,8 +98,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, LayerMask layerMask = kAllLayers,
                                     QueryTriggers triggers = QueryTriggers::UseGlobal);
 
-  /// Pushes every collider's and kinematic body's transform into the simulation now (the
-  /// step does this by itself; queries right after moving things by code may want it).
+  /// Pushes every collider's and body's transform, shape and settings into the simulation now
+  /// (the step does this by itself for what moved or joined; queries right after moving things
+  /// by code may want it).
   void SyncTransforms();
   /// Applies joins, leaves and body settings changed since the last step (done by every step
   /// and query; rigid bodies call it before taking a velocity or an impulse).
@@ -118,6 +119,7 @@ class PhysicsWorld : public EngineSystem {
   void Remove(Collider& c);
   void Add(RigidBody& b);
   void Remove(RigidBody& b);
+  void ShapeChanged(Collider& c);
 
   World& world_;
   std::unique_ptr<Impl> impl_;

@@ -277,8 +277,39 @@ void PhysicsWorld::Impl::Flush() {
   }
 }
 
-void PhysicsWorld::Impl::Sync() {
-  for (auto& s : colliders) {
+void PhysicsWorld::Impl::GatherChanged(bool everything) {
+  changed.clear();
+  world.TakeMovedObjects(moved);
+  ++syncStamp;
+  auto add = [&](ColliderSlot* s) {
+    if (s->stamp == syncStamp) return;
+    s->stamp = syncStamp;
+    changed.push_back(s);
+  };
+  if (everything) {
+    for (auto& s : colliders) add(s.get());
+    for (auto& b : bodies) b->moved = true;
+  } else {
+    for (ComponentId id : recheck)
+      if (auto* c = static_cast<Collider*>(world.Get(id)); c && c->slot_) add(c->slot_);
+    for (ObjectId id : moved) {
+      SceneObject* o = world.Get(id);
+      if (!o) continue;
+      for (ComponentId cid : o->componentIds()) {
+        Component* comp = world.Get(cid);
+        if (auto* c = dynamic_cast<Collider*>(comp); c && c->slot_)
+          add(c->slot_);
+        else if (auto* b = dynamic_cast<RigidBody*>(comp); b && b->slot_)
+          b->slot_->moved = true;
+      }
+    }
+  }
+  recheck.clear();
+}
+
+void PhysicsWorld::Impl::Sync(bool everything) {
+  GatherChanged(everything);
+  for (ColliderSlot* s : changed) {
     Collider* c = Resolve(*s);
     if (!c) continue;
     SceneObject& o = c->object();
@@ -313,7 +344,7 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   Flush();
-  for (auto& s : colliders) {
+  for (ColliderSlot* s : changed) {
     Collider* c = Resolve(*s);
     if (!c) continue;
     if (s->own) {
@@ -344,6 +375,8 @@ void PhysicsWorld::Impl::Sync() {
     ApplyGravity(*b, *body, false);
     ApplyConstraints(*b, *body, false);
     ApplyDamping(*b, *body, false);
+    if (!b->moved) continue;
+    b->moved = false;
     SceneObject& o = *world.Get(b->object);
     Vec3 p = o.transform().position();
     Quat q = o.transform().rotation();

@@ -54,6 +54,7 @@ struct ColliderSlot {
   // Its own collision object when not part of a body's compound.
   std::unique_ptr<btCollisionObject> own;
   btTransform pose = btTransform::getIdentity();  // world pose (own) or pose in the body
+  uint32_t stamp = 0;                             // the sync that last listed it as changed
 };
 
 struct BodySlot {
@@ -81,6 +82,7 @@ struct BodySlot {
   // The pose we last wrote to (or read from) the object, to notice code moving it.
   Vec3 writtenPos;
   Quat writtenRot;
+  bool moved = true;  // its object moved since the last sync
   btVector3 preVelocity{0, 0, 0};
 };
 
@@ -155,6 +157,15 @@ struct PhysicsWorld::Impl {
   bool membershipDirty = true;
   bool anyBodyDirty = false;
 
+  // What changed since the last sync. Objects with a collider or body are watched (see
+  // Transform::Watch), so a sync looks only at colliders whose object moved or changed layer,
+  // that joined, or that announced a change; one that stays put costs nothing per step,
+  // however deep in the scene it sits.
+  std::vector<ComponentId> recheck;  // colliders joined or announced (ShapeChanged)
+  std::vector<ObjectId> moved;       // scratch of GatherChanged
+  std::vector<ColliderSlot*> changed;
+  uint32_t syncStamp = 0;
+
   PairSet triggerPairs;
   PairSet contactPairs;
   std::vector<Event> pending;
@@ -200,8 +211,12 @@ struct PhysicsWorld::Impl {
   void Leave(ColliderSlot& s);
   /// Applies joins, leaves and body rebuilds that are due.
   void Flush();
-  /// Pushes transforms and settings changed since the last step into the simulation.
-  void Sync();
+  /// Lists in `changed` the colliders to look at (all of them when `everything`), and marks
+  /// bodies whose object moved.
+  void GatherChanged(bool everything);
+  /// Pushes transforms and settings changed since the last sync into the simulation; with
+  /// `everything`, every collider's and body's.
+  void Sync(bool everything);
   /// Dynamic bodies' poses back to their objects.
   void WriteBack();
 

@@ -41,6 +41,55 @@ TEST(TransformTest, ReparentKeepsOrResetsWorldPose) {
   EXPECT_EQ(hand.GetChild(1), nullptr);
 }
 
+// The cached world pose must match the chain at any depth after each kind of change, and a
+// watched object must be listed once per change, never for a pose set to what it was.
+TEST(TransformTest, CachedWorldPoseFollowsChangesAndWatchedMovesAreListed) {
+  World w;
+  Transform& a = w.CreateObject("a").transform();
+  Transform& b = w.CreateObject("b", &a).transform();
+  Transform& c = w.CreateObject("c", &b).transform();
+  Transform& other = w.CreateObject("other").transform();
+  b.SetLocalPosition({0, 0, 2});
+  c.SetLocalPosition({1, 0, 0});
+  c.Watch();
+  std::vector<ObjectId> moved;
+  auto taken = [&] {
+    w.TakeMovedObjects(moved);
+    return moved.size();
+  };
+  EXPECT_EQ(taken(), 1u);  // new to the watcher: its pose has not been read yet
+  ExpectNear(c.position(), {1, 0, 2});
+  EXPECT_EQ(taken(), 0u);
+
+  a.SetEulerAngles({0, 90, 0});  // turns the chain: c's local +x now points along -z
+  a.SetPosition({10, 0, 0});     // a second change before anyone reads: still listed once
+  EXPECT_EQ(taken(), 1u);
+  EXPECT_EQ(moved[0], c.objectId());
+  ExpectNear(c.position(), {12, 0, -1});
+  ExpectNear(c.forward(), {1, 0, 0});
+
+  a.SetPosition({10, 0, 0});  // the same pose again changes nothing
+  b.SetLocalScale(b.localScale());
+  EXPECT_EQ(taken(), 0u);
+
+  b.SetLocalScale({2, 2, 2});
+  EXPECT_EQ(taken(), 1u);
+  ExpectNear(c.position(), {12, 0, -2});  // b's own scale stretches c's offset, not b's
+  ExpectNear(c.lossyScale(), {2, 2, 2});
+
+  other.SetPosition({0, 5, 0});
+  b.SetParent(&other, false);  // a new parent moves it even with the local pose kept
+  EXPECT_EQ(taken(), 1u);
+  ExpectNear(c.position(), {2, 5, 2});
+
+  c.object().SetLayer(3);  // the layer counts as a change too
+  EXPECT_EQ(taken(), 1u);
+  c.Unwatch();
+  other.SetPosition({0, 6, 0});
+  EXPECT_EQ(taken(), 0u);
+  ExpectNear(c.position(), {2, 6, 2});
+}
+
 TEST(TransformTest, EulerRoundTripAndLookAt) {
   for (Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 270, 0}, Vec3{350, 5, 0}}) {
     Vec3 back = Quat::Euler(e).EulerAngles();
