@@ -1,4 +1,4 @@
-// The magic item: held, each press of the use button spawns one more copy of the particle
+// The magic item: held, each press of the use button spawns one more copy of its particle
 // template at `DUMMY`; the item stays in the hands.
 #pragma once
 
@@ -8,7 +8,7 @@ class MagicalWound : public PickAbleObjects {
   VESPER_COMPONENT(MagicalWound, PickAbleObjects)
 
  public:
-  /// The particle effect copied on each use (a hidden template; the copies are shown).
+  /// The effect copied on each use: particles (a hidden template; the copies are shown).
   vesper::ObjectRef partical;
   /// The copy spawned last.
   vesper::ObjectRef CloneParticle;

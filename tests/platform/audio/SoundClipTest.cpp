@@ -282,3 +282,13 @@ TEST(GameSounds, AMissingOrUnknownFileIsAnErrorNotACrash) {
   EXPECT_NE(err.find("unknown sound file type"), std::string::npos) << err;
   Log::SetStderr(true);
 }
+
+// Through the asset cache, as a sound source reaches it, a broken description names its own
+// file, line and column.
+TEST(GameSounds, ABrokenDescriptionNamesItsFileLineAndColumn) {
+  const std::string path = testing::TempDir() + "/vesper_broken.sfx.json";
+  std::ofstream(path) << "{\"duration\": 1,\n  \"layers\": [{\"type\": \"tone\", \"gain\": 9}]}";
+  std::string err;
+  EXPECT_FALSE(AssetCache::Load<SoundClip>(path, &err));
+  EXPECT_EQ(err.rfind(path + ":2:39: layers[0].gain: must be in [0, 4]", 0), 0u) << err;
+}

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessProfile.h"
 
 using namespace vesper;
 
@@ -107,4 +108,18 @@ TEST(Material, EveryShippedMaterialLoads) {
     EXPECT_TRUE(AssetCache::Load<Material>(std::string("materials/") + name + ".mat.json", &err))
         << name << ": " << err;
   }
+}
+
+// Through the asset cache, as a scene reaches them, a broken material or profile names its own
+// file, line and column.
+TEST(Material, CacheErrorsNameTheFileLineAndColumn) {
+  const std::string dir = testing::TempDir();
+  const std::string material = dir + "/vesper_broken.mat.json", profile = dir + "/vesper_broken.profile.json";
+  std::ofstream(material) << "{\"name\": \"Broken\",\n  \"floats\": {\"_Cutoff\": true}}";
+  std::ofstream(profile) << "{\n\n  \"bloom\": {}}";
+  std::string err;
+  EXPECT_FALSE(AssetCache::Load<Material>(material, &err));
+  EXPECT_EQ(err.rfind(material + ":2:25: floats._Cutoff", 0), 0u) << err;
+  EXPECT_FALSE(AssetCache::Load<PostProcessProfile>(profile, &err));
+  EXPECT_EQ(err.rfind(profile + ":3:3: unknown key \"bloom\"", 0), 0u) << err;
 }
