@@ -4,6 +4,7 @@
 #include "cutscenes/CinematicsModule.h"
 #include "effects/EffectsModule.h"
 #include "gameplay/GameplayModule.h"
+#include "menus/MenusModule.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/device/DeviceModule.h"
@@ -47,6 +48,7 @@ void Boot() {
   RegisterPlayerModule();
   RegisterCinematicsModule();
   RegisterEffectsModule();
+  RegisterMenusModule();
 
   // The runner's own verbs first, then the input verbs (tap, look, move, type, hold, aim), which
   // live with the UI they drive and register through the runner's verb table: --help lists them
