@@ -53,8 +53,8 @@ Routine Splassh::LoadRoutine() {
 void Splassh::OnPhysicsStep() {
   if (!Load) return;
   if (loading_value < Delay) {
-    // The frame's time, not the step's: the display fills with the frames shown.
-    loading_value += world().time().unscaledDeltaTime * world().timeScale();
+    // Inside the physics step this is the step length: 12.5 % per second of game time.
+    loading_value += world().time().deltaTime;
     if (UseSlider && Require(Loading_Slider, "Loading_Slider")) Loading_Slider->value(loading_value);
     // 12.5 per second whatever Delay is: "100%" only when Delay reaches 8 s.
     if (UseText && Require(loading_text, "loading_text"))
