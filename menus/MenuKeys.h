@@ -1,6 +1,6 @@
-// Keys and gamepad for a menu screen: the arrows (or the gamepad's pad) move a focus over the
-// shown, interactable buttons under this object in scene order, Return (Submit, the pad's A)
-// presses the focused one, and Escape (Cancel, Back, the pad's B) presses `back`. The focused
+// Keys for a menu screen: the arrows and Tab move a focus over the shown, interactable buttons
+// under this object in scene order, Return ("Submit") presses the focused one, and Escape
+// ("Cancel") or Backspace presses the first shown entry of `back`. The focused
 // button is drawn a little larger. Touch and mouse need nothing of this: the buttons take them.
 #pragma once
 
