@@ -14,5 +14,19 @@ void Ads::OnCreate() {
 }
 
 void Ads::ShowAds() { vesper::Log::Info("Ads: interstitial requested"); }
+void Ads::ShowRewardedAd() { vesper::Log::Info("Ads: rewarded advert requested"); }
+void Ads::ShowCustomBanner() { vesper::Log::Info("Ads: custom banner shown"); }
+void Ads::HideCustomBanner() { vesper::Log::Info("Ads: custom banner hidden"); }
+void Ads::Show_Rating() { vesper::Log::Info("Ads: rating page requested"); }
+void Ads::ShowPrivacyDocument() { vesper::Log::Info("Ads: privacy document requested"); }
+void Ads::More_Games() { vesper::Log::Info("Ads: more games requested"); }
 
-void Ads::Reflect(vesper::ComponentType& t) { t.Op("ShowAds", &Ads::ShowAds); }
+void Ads::Reflect(vesper::ComponentType& t) {
+  t.Op("ShowAds", &Ads::ShowAds)
+      .Op("ShowRewardedAd", &Ads::ShowRewardedAd)
+      .Op("ShowCustomBanner", &Ads::ShowCustomBanner)
+      .Op("HideCustomBanner", &Ads::HideCustomBanner)
+      .Op("Show_Rating", &Ads::Show_Rating)
+      .Op("ShowPrivacyDocument", &Ads::ShowPrivacyDocument)
+      .Op("More_Games", &Ads::More_Games);
+}

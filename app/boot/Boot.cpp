@@ -5,6 +5,7 @@
 #include "effects/EffectsModule.h"
 #include "enemy/EnemyModule.h"
 #include "gameplay/GameplayModule.h"
+#include "menus/MenusModule.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/device/DeviceModule.h"
@@ -49,6 +50,7 @@ void Boot() {
   RegisterCinematicsModule();
   RegisterEffectsModule();
   RegisterEnemyModule();
+  RegisterMenusModule();
 
   // The runner's own verbs first, then the input verbs (tap, look, move, type, hold, aim), which
   // live with the UI they drive and register through the runner's verb table: --help lists them

@@ -91,6 +91,7 @@ void FirstPersonController::Reflect(ComponentType& t) {
       .Field("lookSensitivity", &FirstPersonController::lookSensitivity)
       .Field("walkSpeed", &FirstPersonController::walkSpeed)
       .Field("cameraTransform", &FirstPersonController::cameraTransform)
+      .Property("yaw", &FirstPersonController::yaw, &FirstPersonController::SetYaw)
       .Op("LookAt", &FirstPersonController::LookAt);
 }
 

@@ -31,6 +31,8 @@ class FirstPersonController : public Component {
 
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
+  /// Turns the body to `yawDegrees`, keeping the camera's pitch.
+  void SetYaw(float yawDegrees) { SetLookAngles(yawDegrees, pitch_); }
   /// Sets the body's yaw and the camera's pitch (clamped) at once.
   void SetLookAngles(float yawDegrees, float pitchDegrees);
   /// Turns body and camera so the camera looks at `point`.

@@ -1,0 +1,35 @@
+// Keys for a menu screen: the arrows and Tab move a focus over the shown, interactable buttons
+// under this object in scene order, Return ("Submit") presses the focused one, and Escape
+// ("Cancel") or Backspace presses the first shown entry of `back`. The focused
+// button is drawn a little larger. Touch and mouse need nothing of this: the buttons take them.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace vesper {
+class Button;
+}
+
+class MenuKeys : public vesper::Component {
+  VESPER_COMPONENT(MenuKeys, vesper::Component)
+
+ public:
+  static constexpr float kFocusScale = 1.08f;
+
+  /// Escape presses the first of these that is shown and interactable (a dialog's No before
+  /// the screen's Back); none: Escape does nothing on this screen.
+  std::vector<vesper::Ref<vesper::Button>> back;
+  /// Dialogs over the screen: while one is shown the focus moves only among its buttons (the
+  /// last shown in this list wins).
+  std::vector<vesper::ObjectRef> dialogs;
+  /// The focused button (none until a key moves the focus).
+  vesper::Ref<vesper::Button> focused;
+
+  void OnFrame() override;
+
+ private:
+  void Focus(vesper::Button* b);
+};

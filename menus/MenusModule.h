@@ -1,0 +1,4 @@
+#pragma once
+
+/// Declares the splash, menu, selection and loading-screen components.
+void RegisterMenusModule();
