@@ -74,7 +74,7 @@ struct SceneIssue {
   std::string Format() const;
 };
 
-/// A file compiled for checking: every finding, and the plan of what compiled (the parts with
+/// A file compiled for checking: every finding, and the plan of what compiled (the pieces with
 /// errors left out), so later checks can look at the rest.
 struct SceneCheck {
   std::shared_ptr<ScenePlan> plan;  ///< nullptr only when the file does not parse
