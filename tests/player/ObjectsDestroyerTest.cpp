@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
 #include "player/ObjectsDestroyer.h"
 
 using namespace vesper;
@@ -12,17 +10,7 @@ using namespace vesper::test;
 
 namespace {
 
-class ObjectsDestroyerTest : public PlayerTestBase {
- protected:
-  VaccumCleaningController& Decal(const std::string& name) {
-    SceneObject& o = world.CreateObject(name);
-    auto& r = o.AddComponent<MeshRenderer>();
-    auto shared = std::make_shared<Material>();
-    shared->color = {0.35f, 0.02f, 0.02f, 1};
-    r.SetSharedMaterial(shared);
-    return o.AddComponent<VaccumCleaningController>();
-  }
-};
+class ObjectsDestroyerTest : public PlayerTestBase {};
 
 TEST_F(ObjectsDestroyerTest, TheDestroyerStartsEveryListedDecalWhenShown) {
   auto& a = Decal("A");

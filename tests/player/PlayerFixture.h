@@ -15,11 +15,14 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "player/VaccumCleaningController.h"
 #include "player/cameraMove.h"
 #include "player/key.h"
 
@@ -35,6 +38,16 @@ class PlayerProbe : public Component {
 class PlayerTestBase : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.f / 60;
+
+  /// A decal with its own material, faded by its cleaning controller.
+  VaccumCleaningController& Decal(const std::string& name) {
+    SceneObject& o = world.CreateObject(name);
+    auto& r = o.AddComponent<MeshRenderer>();
+    auto shared = std::make_shared<Material>();
+    shared->color = {0.35f, 0.02f, 0.02f, 1};
+    r.SetSharedMaterial(shared);
+    return o.AddComponent<VaccumCleaningController>();
+  }
 
   void SetUp() override {
     Registry::Instance().Register<PlayerProbe>("PlayerProbe").Op("Hit", &PlayerProbe::Hit);
