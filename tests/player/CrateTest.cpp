@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/physics/Physics.h"
 #include "player/Crate.h"
 
 using namespace vesper;
@@ -12,16 +11,7 @@ using namespace vesper::test;
 
 namespace {
 
-class CrateTest : public PlayerTestBase {
- protected:
-  Collision HitBy(const std::string& tag) {
-    SceneObject& thrown = world.CreateObject("Thrown");
-    thrown.SetTag(tag);
-    Collision c;
-    c.object = thrown.ref();
-    return c;
-  }
-};
+using CrateTest = PlayerTestBase;
 
 TEST_F(CrateTest, PressingOnlyExplains) {
   auto& crate = world.CreateObject("Crate").AddComponent<Crate>();

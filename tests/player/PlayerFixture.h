@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -38,6 +39,15 @@ class PlayerProbe : public Component {
 class PlayerTestBase : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.f / 60;
+
+  /// A contact as from an object thrown with `tag` (the axe hitting a crate or a wall).
+  Collision HitBy(const std::string& tag) {
+    SceneObject& thrown = world.CreateObject("Thrown");
+    thrown.SetTag(tag);
+    Collision c;
+    c.object = thrown.ref();
+    return c;
+  }
 
   /// A decal with its own material, faded by its cleaning controller.
   VaccumCleaningController& Decal(const std::string& name) {

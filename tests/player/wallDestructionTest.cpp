@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/physics/Physics.h"
 #include "player/wallDestruction.h"
 
 using namespace vesper;
@@ -11,16 +10,7 @@ using namespace vesper::test;
 
 namespace {
 
-class wallDestructionTest : public PlayerTestBase {
- protected:
-  Collision HitBy(const std::string& tag) {
-    SceneObject& thrown = world.CreateObject("Thrown");
-    thrown.SetTag(tag);
-    Collision c;
-    c.object = thrown.ref();
-    return c;
-  }
-};
+using wallDestructionTest = PlayerTestBase;
 
 TEST_F(wallDestructionTest, WallsShareOneHitCounter) {
   auto& a = world.CreateObject("WallA").AddComponent<wallDestruction>();
