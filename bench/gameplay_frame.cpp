@@ -17,7 +17,10 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-void GamePlayFrame(benchmark::State& state) {
+// `warmUp` frames are run before timing: 120 gets past the first frames' set-up; 2000 also past
+// the nun's 30 s countdown of the default level, so every timed frame has her patrolling and
+// chasing on the navigation mesh, seeing, sensing and animating.
+void TimeFrames(benchmark::State& state, int warmUp) {
   const std::string content = std::string(VESPER_SOURCE_DIR) + "/content";
   vesper::Boot();
   AssetCache::SetContentRoot(content);
@@ -33,14 +36,17 @@ void GamePlayFrame(benchmark::State& state) {
     state.SkipWithError(("GamePlay does not load: " + error).c_str());
     return;
   }
-  // Past the first frames' set-up (first-frame hooks, the opening routines).
-  for (int i = 0; i < 120; ++i) world.Step(kDt);
+  for (int i = 0; i < warmUp; ++i) world.Step(kDt);
   for (auto _ : state) world.Step(kDt);
   state.counters["per_frame"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["objects"] = double(world.objectCount());
 }
+void GamePlayFrame(benchmark::State& state) { TimeFrames(state, 120); }
 BENCHMARK(GamePlayFrame)->Unit(benchmark::kMicrosecond);
+
+void GamePlayFrameNunOut(benchmark::State& state) { TimeFrames(state, 2000); }
+BENCHMARK(GamePlayFrameNunOut)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

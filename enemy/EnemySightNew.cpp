@@ -220,6 +220,9 @@ void EnemySightNew::SightTest() {
   const Vec3 right = transform().right();
   const Vec3 dirs[3] = {fwd, (fwd + right).Normalized(), (fwd - right).Normalized()};
   for (const Vec3& dir : dirs) {
+    // Only a ray whose way crosses something tagged like the player can end on it; the others
+    // are not cast (the exact cast of three 60 m rays every step was most of a frame).
+    if (!Physics::RayMayReachTag(o, dir, sightDistance, p.tag(), kDefaultRaycastLayers)) continue;
     RaycastHit hit;
     if (!Physics::Raycast(o, dir, hit, sightDistance, kDefaultRaycastLayers)) continue;
     SceneObject* seen = hit.object.Get();

@@ -18,7 +18,32 @@ void JumpscareEffects::Reflect(ComponentType& t) {
   t.Field("postProcessing", &JumpscareEffects::postProcessing)
       .Field("scareEffectSpeed", &JumpscareEffects::scareEffectSpeed)
       .Field("chromaticOutSpeed", &JumpscareEffects::chromaticOutSpeed)
-      .Field("vignetteOutSpeed", &JumpscareEffects::vignetteOutSpeed);
+      .Field("vignetteOutSpeed", &JumpscareEffects::vignetteOutSpeed)
+      .Field("chromaticMax", &JumpscareEffects::chromaticMax)
+      .Field("vigneteMax", &JumpscareEffects::vigneteMax)
+      .Field("enableEffects", &JumpscareEffects::enableEffects)
+      .Field("isFeelingBetter", &JumpscareEffects::isFeelingBetter)
+      // The two strengths on screen now, for the inspector and playtests.
+      .Property("chromaticIntensity", &JumpscareEffects::chromaticIntensity, &JumpscareEffects::SetChromaticIntensity)
+      .Property("vignetteIntensity", &JumpscareEffects::vignetteIntensity, &JumpscareEffects::SetVignetteIntensity);
+}
+
+float JumpscareEffects::chromaticIntensity() const {
+  const ChromaticAberrationSettings* ca = Chromatic();
+  return ca ? ca->intensity : 0;
+}
+
+float JumpscareEffects::vignetteIntensity() const {
+  const VignetteSettings* vg = Vignette();
+  return vg ? vg->intensity : 0;
+}
+
+void JumpscareEffects::SetChromaticIntensity(float v) {
+  if (ChromaticAberrationSettings* ca = Chromatic()) ca->intensity = v;
+}
+
+void JumpscareEffects::SetVignetteIntensity(float v) {
+  if (VignetteSettings* vg = Vignette()) vg->intensity = v;
 }
 
 ChromaticAberrationSettings* JumpscareEffects::Chromatic() const {

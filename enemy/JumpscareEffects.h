@@ -27,6 +27,12 @@ class JumpscareEffects : public vesper::Component {
   void Scare(float chromaticAmount, float vigneteAmount, float scaredBreath, float effectsTime = 5,
              vesper::Asset<vesper::SoundClip> scaredBreathSound = {});
 
+  /// Chromatic aberration and vignette on the main camera now (0 without the profile).
+  float chromaticIntensity() const;
+  float vignetteIntensity() const;
+  void SetChromaticIntensity(float v);
+  void SetVignetteIntensity(float v);
+
   bool rising() const { return enableEffects; }
   bool fadingBreath() const { return isFeelingBetter; }
 

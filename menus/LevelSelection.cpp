@@ -111,17 +111,29 @@ void LevelSelection::LockedLevelVideoBtnFunc() {
 
 void LevelSelection::Yes() {
   if (Ads* ads = Facade("custom banner")) ads->HideCustomBanner();
-  if (Ads* ads = Facade("rewarded advert")) ads->ShowRewardedAd();
-  // The level opens whatever the advert does. It opens from the index the screen shows, so a
-  // damaged (negative or non-number) value still opens the level the dialog offered.
+  // The level opens once the rewarded advert has been watched to its end, and not when it is
+  // closed early or none could be shown. The mode is the one the dialog was offered in; the
+  // unlock is written even if the screen has gone meanwhile (the viewer did watch).
   int m = SettingsStore::Instance().GetInt("Mode");
-  if (m == 0 || m == 1) {
-    const char* key = m == 0 ? "UnlockedLevel01" : "UnlockedLevel02";
-    SavedInt u = ReadSavedInt(key, 0, INT32_MAX - 1);
-    SettingsStore::Instance().SetInt(key, u.value + 1);
-  }
+  Ref<LevelSelection> self(this);
+  auto grant = [self, m] {
+    UnlockNextLevel(m);
+    if (LevelSelection* s = self.Get()) s->unlocklevelCheck();
+  };
+  if (Ads* ads = Facade("rewarded advert"))
+    ads->ShowRewardedAd(grant);
+  else
+    grant();  // no advert layer at all (a screen started on its own): nothing to watch
   if (Require(popuPanel, "popuPanel")) popuPanel->SetActive(false);
-  unlocklevelCheck();
+}
+
+void LevelSelection::UnlockNextLevel(int mode) {
+  // It opens from the index the screen shows, so a damaged (negative or non-number) value still
+  // opens the level the dialog offered. Any other mode unlocks nothing.
+  if (mode != 0 && mode != 1) return;
+  const char* key = mode == 0 ? "UnlockedLevel01" : "UnlockedLevel02";
+  SavedInt u = ReadSavedInt(key, 0, INT32_MAX - 1);
+  SettingsStore::Instance().SetInt(key, u.value + 1);
 }
 
 void LevelSelection::No() {

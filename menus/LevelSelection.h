@@ -37,8 +37,12 @@ class LevelSelection : public vesper::Component {
   void OnFirstFrame() override;
   void unlocklevelCheck();
   void LockedLevelVideoBtnFunc();
+  /// Hides the dialog and shows a rewarded advert; the next level of the mode opens only once
+  /// the advert has been watched to its end.
   void Yes();
   void No();
+  /// Raises the saved unlock index of `mode` (0 or 1) by one; other modes unlock nothing.
+  static void UnlockNextLevel(int mode);
   /// `lvl` is the level's activity index: 0..9 first mode, 10..19 second.
   void PlayLvl(int lvl);
   void Play();

@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 
 using namespace vesper;
 
@@ -14,18 +15,21 @@ void MenuKeys::Reflect(ComponentType& t) {
 }
 
 namespace {
-void Collect(SceneObject& obj, std::vector<Button*>& out) {
+void Collect(SceneObject& obj, std::vector<Selectable*>& out) {
   if (!obj.activeInHierarchy()) return;
-  if (auto* b = obj.GetComponent<Button>(); b && b->IsInteractable()) out.push_back(b);
+  if (auto* b = obj.GetComponent<Button>(); b && b->IsInteractable())
+    out.push_back(b);
+  else if (auto* sl = obj.GetComponent<Slider>(); sl && sl->IsInteractable())
+    out.push_back(sl);
   Transform& t = obj.transform();
   for (int i = 0; i < t.childCount(); ++i) Collect(t.GetChild(i)->object(), out);
 }
 }  // namespace
 
-void MenuKeys::Focus(Button* b) {
-  if (Button* old = focused.Get(); old && old != b) old->transform().SetLocalScale({1, 1, 1});
-  focused = Ref<Button>(b);
-  if (b) b->transform().SetLocalScale({kFocusScale, kFocusScale, 1});
+void MenuKeys::Focus(Selectable* s) {
+  if (Selectable* old = focused.Get(); old && old != s) old->transform().SetLocalScale({1, 1, 1});
+  focused = Ref<Selectable>(s);
+  if (s) s->transform().SetLocalScale({kFocusScale, kFocusScale, 1});
 }
 
 void MenuKeys::OnFrame() {
@@ -40,13 +44,20 @@ void MenuKeys::OnFrame() {
   SceneObject* scope = &object();
   for (ObjectRef& d : dialogs)
     if (d && d->activeInHierarchy()) scope = d.Get();
-  std::vector<Button*> buttons;
+  std::vector<Selectable*> buttons;
   Collect(*scope, buttons);
-  Button* current = focused.Get();
+  Selectable* current = focused.Get();
   auto at = std::find(buttons.begin(), buttons.end(), current);
   if (at == buttons.end() && current) {  // hidden or locked since: the focus lets go of it
     Focus(nullptr);
     current = nullptr;
+  }
+  // On a slider left and right move its value a step; up and down still move the focus.
+  int nudge = int(Input::GetKeyDown(KeyCode::RightArrow)) - int(Input::GetKeyDown(KeyCode::LeftArrow));
+  if (auto* slider = dynamic_cast<Slider*>(current); slider && nudge != 0) {
+    float step = slider->wholeNumbers ? 1 : (slider->maxValue - slider->minValue) / kSliderSteps;
+    slider->value(slider->value() + float(nudge) * step);
+    return;
   }
   int step = 0;
   if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::DownArrow) ||
@@ -59,5 +70,5 @@ void MenuKeys::OnFrame() {
     Focus(buttons[((i + step) % n + n) % n]);
     return;
   }
-  if (current && Input::GetButtonDown("Submit")) current->Press();
+  if (auto* b = dynamic_cast<Button*>(current); b && Input::GetButtonDown("Submit")) b->Press();
 }

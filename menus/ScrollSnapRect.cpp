@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "menus/SavedSetting.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -230,14 +231,28 @@ void ScrollSnapRect::OnEndDrag(const PointerEvent&) {
     else
       PreviousScreen();
   } else {
+    // Settling on another page refreshes the play button and the arrows as a turn does: left
+    // as they were, a locked page would keep the open page's play button.
+    int was = _currentPage;
     LerpToPage(GetNearestPage());
+    if (_currentPage != was) Unlocker_Checker();
   }
   _dragging = false;
 }
 
 void ScrollSnapRect::Unlocker() {
-  // Re-read each step, as the unlock index may be raised while the list is open.
-  for (int i = 0; i <= SettingsStore::Instance().GetInt("Unlocked_Levels") && i < int(Levels.size()); ++i) {
+  // A damaged count (below 0, text, a fraction) shows the first card open, as a fresh install
+  // does, named once a visit; the stored value is left alone. Past the last card is "all open".
+  const int last = std::max(0, int(Levels.size()) - 1);
+  SavedInt u = ReadSavedInt("Unlocked_Levels", 0, last);
+  SettingsStore& store = SettingsStore::Instance();
+  bool tooHigh = store.GetString("Unlocked_Levels", "\x01") == "\x01" && store.GetInt("Unlocked_Levels") > last;
+  if (!u.usable && !tooHigh && !reportedUnlock_) {
+    reportedUnlock_ = true;
+    Log::Warning("ScrollSnapRect \"%s\": %s; showing unlock index %d", object().Path().c_str(), u.problem.c_str(),
+                 u.value);
+  }
+  for (int i = 0; i <= u.value && i < int(Levels.size()); ++i) {
     SceneObject* card = Levels[i].Get();
     if (!card || card->transform().childCount() < 2) continue;
     card->transform().GetChild(1)->object().SetActive(false);

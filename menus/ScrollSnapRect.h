@@ -90,4 +90,5 @@ class ScrollSnapRect : public StagedSceneLoad,
   bool _showPageSelection = false;
   int _previousPageSelectionIndex = -1;
   std::vector<vesper::Ref<vesper::Image>> _pageSelectionImages;
+  bool reportedUnlock_ = false;  ///< a damaged "Unlocked_Levels" is named once a visit
 };

@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libstb-dev libtinygltf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1-mesa-dev
 )

@@ -6,10 +6,13 @@
 #include "enemy/EnemyModule.h"
 #include "gameplay/GameplayModule.h"
 #include "menus/MenusModule.h"
+#include "platform/ads/AdsScriptVerbs.h"
+#include "platform/ads/AdsSdkModule.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/device/DeviceModule.h"
 #include "platform/input/InputModule.h"
+#include "platform/model/ModelModule.h"
 #include "platform/nav/NavigationModule.h"
 #include "platform/packages/PackagesModule.h"
 #include "platform/physics/PhysicsModule.h"
@@ -37,9 +40,11 @@ void Boot() {
   RegisterAnimationModule();
   RegisterAudioModule();
   RegisterRenderModule();
+  RegisterModelModule();  // extends the render and animation loaders
   RegisterUiModule();
   RegisterInputModule();
   RegisterDeviceModule();
+  RegisterAdsSdkModule();
   RegisterPackagesModule();
 
   // The game, one module per folder.
@@ -57,6 +62,7 @@ void Boot() {
   // in that order.
   RegisterBuiltinScriptVerbs();
   RegisterUiScriptVerbs();
+  RegisterAdsScriptVerbs();
 }
 
 }  // namespace vesper

@@ -16,7 +16,10 @@
 
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/MapCommand.h"
 #include "app/headless/NavmeshCommand.h"
+#include "app/headless/RunRecorder.h"
+#include "platform/ads/AdsSdk.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -331,12 +334,16 @@ bool WantsHelp(int argc, char** argv) {
 int RunCli(int argc, char** argv, WindowEntry window) {
   if (argc >= 2) {
     std::string first = argv[1];
-    if (first == "help" || (WantsHelp(argc, argv) && first != "navmesh")) {
+    if (first == "help" || (WantsHelp(argc, argv) && first != "navmesh" && first != "map")) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     }
     if (first == "prefs") return RunPrefs(argc - 1, argv + 1);
     if (first == "validate") return RunValidate(argc - 1, argv + 1);
+    if (first == "map") {
+      if (!StartEngine()) return 2;
+      return RunMapCommand(argc - 1, argv + 1);
+    }
     if (first == "navmesh") {
       if (!StartEngine()) return 2;
       return RunNavmeshCommand(argc - 1, argv + 1);
@@ -347,8 +354,9 @@ int RunCli(int argc, char** argv, WindowEntry window) {
   std::string error;
   if (!ParseRunOptions(argc, argv, options, error)) return UsageError(error);
 
-  bool headless = options.headless || !window;
-  if (headless && options.scene.empty() && options.script.empty())
+  // A replay is always headless: it repeats the recorded frames exactly.
+  bool headless = options.headless || !window || !options.replay.empty();
+  if (headless && options.scene.empty() && options.script.empty() && options.replay.empty())
     return UsageError(
         "a headless run needs --scene NAME or --script FILE, e.g. vesper --headless --scene GamePlay --seconds 10");
   if (headless) {
@@ -357,6 +365,8 @@ int RunCli(int argc, char** argv, WindowEntry window) {
                              : options.fullscreen        ? "--fullscreen"
                              : options.width             ? "--size"
                              : options.stats             ? "--stats"
+                             : options.gles              ? "--gles"
+                             : !options.quality.empty()  ? "--quality"
                                                          : nullptr;
     if (windowFlag)
       return UsageError(std::string(windowFlag) + " is a window flag and " +
@@ -378,19 +388,28 @@ int RunCli(int argc, char** argv, WindowEntry window) {
   }
   if (!options.script.empty() && !std::filesystem::is_regular_file(options.script))
     return UsageError("--script \"" + options.script + "\": no such file");
+  if (!options.replay.empty() && !std::filesystem::is_regular_file(options.replay))
+    return UsageError("--replay \"" + options.replay + "\": no such file");
 
-  OpenStore(options.saveDir, options.freshSave);
+  // A replay brings its own settings and keeps them in memory; the saved ones stay untouched.
+  if (options.replay.empty()) OpenStore(options.saveDir, options.freshSave);
   Device::SetNetworkOverride(options.network);
+  ads::AdsSdk::Configure(options.ads);
+  // A person in a window is asked; a headless run has nobody to answer a form that would hold
+  // the game's input, so scripts ask for one (`consent required`) when they test it.
+  ads::ConsentInformation::SetConfiguredStatus(
+      options.consent.value_or(headless ? ads::ConsentStatus::NotRequired : ads::ConsentStatus::Required));
+  ads::AdsSdk::SetHeadless(headless);
   if (!headless) {
     Device::SetHeadless(false);
     SceneManager::SetDeterministicLoads(false);
     return window(options);
   }
-  if (!options.headless) Log::Info("this build has no window; running headless");
+  if (!options.headless && options.replay.empty()) Log::Info("this build has no window; running headless");
   Device::SetHeadless(true);
   RunOptions run = options;
   run.headless = true;
-  int code = RunHeadless(run);
+  int code = run.replay.empty() ? RunHeadless(run) : RunReplay(run);
   Log::CloseFile();
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -68,6 +69,8 @@ const std::map<std::string, Flag, std::less<>>& Flags() {
       {"--save-dir", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.saveDir = v, true; }}},
       {"--fresh-save", {false, [](RunOptions& o, const std::string&, std::string&) { return o.freshSave = true; }}},
       {"--script", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.script = v, true; }}},
+      {"--record", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.record = v, true; }}},
+      {"--replay", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.replay = v, true; }}},
       {"--fail-fast", {false, [](RunOptions& o, const std::string&, std::string&) { return o.failFast = true; }}},
       {"--log", {true, [](RunOptions& o, const std::string& v, std::string&) { return o.logFile = v, true; }}},
       {"--trace", {false, [](RunOptions& o, const std::string&, std::string&) { return o.trace = true; }}},
@@ -76,6 +79,21 @@ const std::map<std::string, Flag, std::less<>>& Flags() {
         [](RunOptions& o, const std::string& v, std::string& why) {
           if (v != "on" && v != "off") return why = "expected on or off", false;
           o.network = v == "on";
+          return true;
+        }}},
+      {"--ads",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          if (auto err = ads::ParseAdsConfig(v, o.ads)) return why = *err, false;
+          o.adsFlag = v;
+          return true;
+        }}},
+      {"--consent",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          o.consent = ads::ParseConsentStatus(v);
+          if (!o.consent) return why = "expected required, not_required, obtained or unknown", false;
+          o.consentFlag = v;
           return true;
         }}},
       {"--fullscreen", {false, [](RunOptions& o, const std::string&, std::string&) { return o.fullscreen = true; }}},
@@ -94,6 +112,14 @@ const std::map<std::string, Flag, std::less<>>& Flags() {
       {"--screenshot",
        {true, [](RunOptions& o, const std::string& v, std::string&) { return o.screenshot = v, true; }}},
       {"--stats", {false, [](RunOptions& o, const std::string&, std::string&) { return o.stats = true; }}},
+      {"--gles", {false, [](RunOptions& o, const std::string&, std::string&) { return o.gles = true; }}},
+      {"--quality",
+       {true,
+        [](RunOptions& o, const std::string& v, std::string& why) {
+          if (v != "low" && v != "high") return why = "expected low or high", false;
+          o.quality = v;
+          return true;
+        }}},
   };
   return flags;
 }
@@ -134,6 +160,23 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error)
       return false;
     }
   }
+  if (!out.replay.empty()) {
+    // A replay's scene, seed, frame time, settings and length are the recording's own.
+    const char* clash = !out.record.empty()    ? "--record"
+                        : !out.script.empty()  ? "--script"
+                        : !out.scene.empty()   ? "--scene"
+                        : out.seconds          ? "--seconds"
+                        : out.frames           ? "--frames"
+                        : out.seedGiven        ? "--seed"
+                        : out.network          ? "--network"
+                        : out.freshSave        ? "--fresh-save"
+                        : out.dt != 1.0 / 60.0 ? "--dt"
+                                               : nullptr;
+    if (clash) {
+      error = std::string("--replay takes the run's setup from the recording; drop ") + clash;
+      return false;
+    }
+  }
   if (out.seconds && out.frames) {
     error = "give --seconds or --frames, not both";
     return false;
@@ -146,11 +189,13 @@ std::string UsageText() {
   vesper [--scene NAME] [window flags]          play in a window
   vesper --headless --scene NAME [run flags]    run without a window
   vesper --headless --script FILE [run flags]   run a playtest script (its first load picks the scene)
+  vesper --replay FILE                          play a recording back headless and check its state hash
   vesper prefs list [--save-dir DIR]            show every stored setting
   vesper prefs get KEY [--save-dir DIR]         print one setting
   vesper prefs set KEY VALUE [--save-dir DIR]   store a setting; VALUE is int:N, float:X, string:TEXT or an integer
   vesper validate SCENE|FILE...                 check scenes and prefab files for authoring errors
   vesper navmesh SCENE --png FILE               bake a scene's navigation mesh and draw it
+  vesper map --level N [--mode M] --png FILE    draw a level from above: mesh, items, locks, patrol, trail, goal
   vesper --help                                 this text
 
 run flags:
@@ -167,6 +212,15 @@ run flags:
   --log FILE          also append every log line to FILE
   --trace             print engine events (scene loaded, shown/hidden, time scale, settings written) on stdout
   --network on|off    pretend the network is reachable or not
+  --ads fill=F,latency=S[,fail=CODE][,reward=N][,seed=K][,close=S]
+                      how the offline ads SDK answers: fill rate 0..1 (default 1), load latency in
+                      seconds (0.5), the failed loads' code (no_fill, network, invalid_request,
+                      internal or 0..3), the reward amount (10), the fill seed (1), seconds a
+                      full-screen advert runs before it can be closed (headless: closes itself; 5)
+  --consent STATUS    what consent updates report: required, not_required, obtained or unknown
+                      (default: required in a window, not_required headless)
+  --record FILE       write the run's setup, input events and final state hash to FILE (window runs too)
+  --replay FILE       replay a recording headless; exit 1 when it does not end in the recorded state
 
 window flags:
   --fullscreen        fill the screen
@@ -174,9 +228,12 @@ window flags:
   --screenshot FILE   write the last frame as a PNG and quit (with --frames)
   --frames N          quit after N frames
   --stats             show frame statistics
+  --gles              draw through an OpenGL ES 3.0 context (as phones do) instead of OpenGL 3.3
+  --quality low|high  high: shadows, bloom, film grain, MSAA; low: the plain picture for weak devices
+                      (default: the saved setting "GraphicsQuality", else high)
 
 exit codes: 0 success, 1 a playtest expectation failed or the script was cut short (validate: a file
-has findings), 2 bad command line, script or scene, 3 no window or OpenGL 3.3 context could be made.
+has findings), 2 bad command line, script or scene, 3 no window or OpenGL 3.3 (or ES 3.0) context could be made.
 The content folder: $VESPER_CONTENT if set, else ./content, else a content/ folder beside the
 executable or up to four folders above it, else the checkout the build was made from.
 
@@ -187,6 +244,15 @@ playtest script verbs (one per line; # starts a comment; "double quotes" group w
 @Component.field or @Component.field[i] (the object a reference field points at).
 )";
   return text;
+}
+
+bool ParseIntInRange(const char* text, int lo, int hi, int& out) {
+  if (!text) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!end || *end || end == text || v < lo || v > hi) return false;
+  out = int(v);
+  return true;
 }
 
 }  // namespace vesper::app

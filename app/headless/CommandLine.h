@@ -11,6 +11,10 @@ namespace vesper::app {
 /// unknown flag, a missing or bad value.
 bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
 
+/// Reads `text` as a whole decimal number in [lo, hi]. False for null, empty, trailing characters
+/// or a value out of range; `out` is left alone then. The tools' flags (--level, --size) use it.
+bool ParseIntInRange(const char* text, int lo, int hi, int& out);
+
 /// The whole --help text: flags, tools and playtest verbs (those registered so far).
 std::string UsageText();
 

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "app/headless/RunRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/script/PlaytestScript.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/script/StateHash.h"
 
 namespace vesper::app {
 
@@ -35,6 +37,23 @@ void CatchInterrupt() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
 }
+
+// Steps the world as FixedStepContext does, telling a recorder where each frame begins and ends.
+class RecordingContext : public FixedStepContext {
+ public:
+  RecordingContext(World& world, float dt, RunRecorder* recorder) : FixedStepContext(world, dt), recorder_(recorder) {}
+  void RunFrame() override {
+    if (!recorder_) return FixedStepContext::RunFrame();
+    // Once the frame budget is spent the base steps nothing; then no frame is recorded either.
+    uint64_t before = framesRun();
+    recorder_->BeginFrame(world());
+    FixedStepContext::RunFrame();
+    recorder_->EndFrame(dt(), framesRun() != before);
+  }
+
+ private:
+  RunRecorder* recorder_;
+};
 
 }  // namespace
 
@@ -88,7 +107,18 @@ int RunHeadless(const RunOptions& options) {
   World world(options.seed);
   if (int code = StartRun(options, options.scene, script, world)) return code;
 
-  FixedStepContext ctx(world, float(options.dt));
+  std::optional<RunRecorder> recorder;
+  if (!options.record.empty()) {
+    if (!options.script.empty()) {
+      std::string error;
+      if (!CheckRecordableScript(script, error)) {
+        std::fprintf(stderr, "vesper: --record: %s\n", error.c_str());
+        return 2;
+      }
+    }
+    recorder.emplace(options.record, options);
+  }
+  RecordingContext ctx(world, float(options.dt), recorder ? &*recorder : nullptr);
   ApplyFrameBudget(options, ctx);
 
   CatchInterrupt();
@@ -108,6 +138,16 @@ int RunHeadless(const RunOptions& options) {
   Log::Info("vesper: %s after %llu frames, %.3f s of game time, %.3f s of wall time",
             g_interrupted ? "interrupted" : "done", static_cast<unsigned long long>(ctx.framesRun()), world.time().time,
             wall);
+  const std::string hash = FormatStateHash(StateHash(world));
+  std::printf("state hash: %s\n", hash.c_str());
+  std::fflush(stdout);
+  if (recorder) {
+    std::string error;
+    if (!recorder->Finish(hash, &error)) {
+      std::fprintf(stderr, "vesper: --record: %s\n", error.c_str());
+      exitCode = exitCode ? exitCode : 2;
+    }
+  }
   // Tearing the world down hides every object; that is shutdown, not something the game did.
   Log::EnableTrace(false);
   return exitCode;

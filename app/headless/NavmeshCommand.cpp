@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/headless/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavMeshImage.h"
@@ -21,14 +22,6 @@ constexpr const char* kUsage = "usage: vesper navmesh SCENE --png FILE [--size P
 int Usage(const std::string& message) {
   std::fprintf(stderr, "vesper navmesh: %s\n%s", message.c_str(), kUsage);
   return 2;
-}
-
-bool ParseInt(const char* text, int lo, int hi, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!end || *end || end == text || v < lo || v > hi) return false;
-  out = int(v);
-  return true;
 }
 
 }  // namespace
@@ -48,10 +41,11 @@ int RunNavmeshCommand(int argc, char** argv) {
       png = v;
     } else if (a == "--size") {
       const char* v = value();
-      if (!v || !ParseInt(v, 64, 8192, size)) return Usage("--size needs a whole number of pixels from 64 to 8192");
+      if (!v || !ParseIntInRange(v, 64, 8192, size))
+        return Usage("--size needs a whole number of pixels from 64 to 8192");
     } else if (a == "--frames") {
       const char* v = value();
-      if (!v || !ParseInt(v, 0, 100000, frames)) return Usage("--frames needs a whole number from 0 to 100000");
+      if (!v || !ParseIntInRange(v, 0, 100000, frames)) return Usage("--frames needs a whole number from 0 to 100000");
     } else if (!a.empty() && a[0] == '-') {
       return Usage("unknown option \"" + a + "\"");
     } else if (scene.empty()) {

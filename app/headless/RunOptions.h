@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/AdsConfig.h"
+#include "platform/ads/ConsentInformation.h"
+
 namespace vesper::app {
 
 struct RunOptions {
@@ -21,7 +24,13 @@ struct RunOptions {
   bool failFast = false;
   std::string logFile;
   bool trace = false;
-  std::optional<bool> network;  ///< --network on|off; unset leaves the device's own answer
+  std::optional<bool> network;                ///< --network on|off; unset leaves the device's own answer
+  ads::AdsConfig ads;                         ///< --ads fill=F,latency=S,...: how the offline ads SDK answers
+  std::optional<ads::ConsentStatus> consent;  ///< --consent: what consent updates report
+  std::string adsFlag;                        ///< --ads as given, for a recording to repeat
+  std::string consentFlag;                    ///< --consent as given, for a recording to repeat
+  std::string record;                         ///< write the run's setup and input here (see RunRecorder)
+  std::string replay;                         ///< play this recording back headless and compare its state hash
 
   // Window front end only.
   bool fullscreen = false;
@@ -29,6 +38,10 @@ struct RunOptions {
   int height = 0;
   std::string screenshot;  ///< write the last frame here and quit
   bool stats = false;
+  bool gles = false;  ///< draw through an OpenGL ES 3.0 context, as a phone would
+  /// "high" (shadows, bloom, grain, MSAA) or "low" (the plain picture, for weak devices);
+  /// empty: the saved setting, else high.
+  std::string quality;
 };
 
 /// Runs the game in a window until it quits; returns the process exit code. Defined by the

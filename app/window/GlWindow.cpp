@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 namespace vesper::app {
 
 GlWindow::~GlWindow() { Close(); }
@@ -17,9 +19,11 @@ bool GlWindow::Open(const WindowConfig& config, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     startedVideo_ = true;
   }
+  gles_ = config.gles;
+  const char* want = gles_ ? "an OpenGL ES 3.0 context" : "an OpenGL 3.3 core context";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -33,11 +37,13 @@ bool GlWindow::Open(const WindowConfig& config, std::string* error) {
                              config.height, flags);
   if (!window_) return fail("cannot open a window");
   context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return fail("cannot create an OpenGL 3.3 core context");
+  if (!context_) return fail(std::string("cannot create ") + want);
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return fail("cannot use the OpenGL context");
-  if (epoxy_gl_version() < 33) {
-    SDL_SetError("the driver offers OpenGL %d.%d", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
-    return fail("cannot create an OpenGL 3.3 core context");
+  // SDL may hand back another kind of context than asked for; the shaders are written for one.
+  if (epoxy_is_desktop_gl() == gles_ || epoxy_gl_version() < (gles_ ? 30 : 33)) {
+    SDL_SetError("the driver offers OpenGL %s%d.%d", epoxy_is_desktop_gl() ? "" : "ES ", epoxy_gl_version() / 10,
+                 epoxy_gl_version() % 10);
+    return fail(std::string("cannot create ") + want);
   }
   // Xvfb and the offscreen driver refuse a swap interval; the loop's frame clock copes.
   if (config.vsync) SDL_GL_SetSwapInterval(1);

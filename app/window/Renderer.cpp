@@ -10,6 +10,8 @@
 
 #include "app/window/Font.h"
 #include "app/window/GlResources.h"
+#include "app/window/PostChain.h"
+#include "app/window/RenderShaders.h"
 #include "app/window/UiPainter.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -33,183 +35,17 @@ namespace vesper::app {
 
 namespace {
 
-constexpr int kMaxLights = 24;
+using shaders::kMaxLights;
+using shaders::kMaxShadows;
+// Meshes share an instanced draw while the lights they need together stay this few: every
+// light in a draw costs each of its pixels, near the light or not.
+constexpr int kBatchLights = kMaxLights;
 // World height of a text mesh line at its default size; fontSize scales it.
 constexpr float kTextMeshDefaultSize = 13;
 // Text meshes are baked at this size and scaled into the world.
 constexpr float kTextMeshBakeSize = 48;
-
-// --- Shaders ----------------------------------------------------------------------------------
-
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFs = R"(#version 330 core
-#define MAX_LIGHTS 24
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform vec3 uEmission;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform float uDissolve;
-uniform vec3 uEdgeColor;
-uniform float uCutoff;
-uniform int uLightCount;
-uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w type: 0 point, 1 spot, 2 directional
-uniform vec4 uLightDir[MAX_LIGHTS];    // xyz forward, w range
-uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour times intensity, w cosine of the cone's edge
-uniform float uLightInner[MAX_LIGHTS]; // cosine where the cone reaches full strength
-out vec4 fragColor;
-
-float hash(vec3 p) {
-  p = fract(p * 0.3183099 + 0.1);
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-float noise(vec3 x) {
-  vec3 i = floor(x);
-  vec3 f = fract(x);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
-             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
-             f.z);
-}
-
-void main() {
-  vec4 base = uColor * texture(uTex, vUv);
-  if (base.a < uCutoff) discard;
-  vec3 edge = vec3(0.0);
-  if (uDissolve > 0.0) {
-    float n = noise(vWorld * 5.0) * 0.7 + noise(vWorld * 19.0) * 0.3;
-    if (n < uDissolve) discard;
-    if (n < uDissolve + 0.06) edge = uEdgeColor * 2.0;
-  }
-  vec3 N = normalize(vNormal);
-  if (!gl_FrontFacing) N = -N;
-  vec3 V = normalize(uEye - vWorld);
-  vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) {
-    int type = int(uLightPos[i].w + 0.5);
-    vec3 L;
-    float att = 1.0;
-    if (type == 2) {
-      L = -uLightDir[i].xyz;
-    } else {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      L = d / max(dist, 1e-4);
-      float r = max(uLightDir[i].w, 1e-3);
-      float q = dist / r;
-      float window = clamp(1.0 - q * q, 0.0, 1.0);
-      att = window * window / (1.0 + 8.0 * q * q);
-      if (type == 1) att *= smoothstep(uLightColor[i].w, uLightInner[i], dot(-L, uLightDir[i].xyz));
-    }
-    float diffuse = max(dot(N, L), 0.0);
-    float specular = diffuse > 0.0 ? pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * 0.15 : 0.0;
-    light += uLightColor[i].rgb * att * (diffuse + specular);
-  }
-  vec3 color = base.rgb * light + uEmission + edge;
-  float dist = length(uEye - vWorld);
-  float f = exp(-pow(uFogDensity * dist, 2.0));
-  fragColor = vec4(mix(uFogColor, color, f), base.a);
-}
-)";
-
-// Sprites, text meshes and particles: vertices already in world space, unlit, fogged.
-const char* kFlatVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vWorld = aPos;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform sampler2D uTex;
-uniform int uMode;  // 0 texture, 1 glyph coverage, 2 soft round particle
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-out vec4 fragColor;
-void main() {
-  vec4 c;
-  if (uMode == 1) {
-    c = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
-  } else if (uMode == 2) {
-    float r = length(vUv - 0.5) * 2.0;
-    c = vec4(vColor.rgb, vColor.a * clamp(1.0 - r * r, 0.0, 1.0));
-  } else {
-    c = vColor * texture(uTex, vUv);
-  }
-  if (c.a < 0.003) discard;
-  float f = exp(-pow(uFogDensity * length(uEye - vWorld), 2.0));
-  fragColor = vec4(mix(uFogColor, c.rgb, f), c.a);
-}
-)";
-
-const char* kPostVs = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kPostFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform float uAberration;
-uniform float uVignette;
-uniform vec3 uVignetteColor;
-uniform float uSmoothness;
-out vec4 fragColor;
-void main() {
-  vec2 d = vUv - 0.5;
-  vec2 off = d * uAberration * 0.025;
-  vec3 c = vec3(texture(uScene, vUv - off).r, texture(uScene, vUv).g, texture(uScene, vUv + off).b);
-  if (uVignette > 0.0) {
-    float r = length(d) * 1.41421;  // 0 in the middle, 1 in the corners
-    float inner = (1.0 - uVignette) * 0.9;
-    float soft = 0.05 + uSmoothness * 0.9;
-    float m = smoothstep(inner, inner + soft, r) * min(1.0, uVignette * 1.6);
-    c = mix(c, uVignetteColor, m);
-  }
-  fragColor = vec4(c, 1.0);
-}
-)";
+// Texture units of the lit program.
+enum Unit { kAlbedoUnit, kNormalUnit, kRoughUnit, kNoiseUnit, kShadowUnit, kCookieUnit };
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -221,10 +57,11 @@ struct GpuMesh {
 };
 
 struct PackedLight {
-  float pos[4], dir[4], color[4], inner;  // as the lit shader takes them
-  bool everywhere;                        // directional: reaches every mesh
-  Vec3 position;
-  float range;
+  float pos[4], dir[4], color[4], extra[4];  // as the lit shader takes them
+  bool everywhere;                           // directional: reaches every mesh
+  bool castsShadows;                         // a spot light the scene marked, or the flashlight
+  Vec3 position, direction;
+  float range, angle;  // angle: the full cone, degrees
   float priority;
 };
 
@@ -234,71 +71,142 @@ struct FlatVertex {
 
 Vec3 Column(const Mat4& m, int c) { return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}; }
 
-// Upper 3x3 of the inverse transpose, column-major, for normals under non-uniform scale.
-void NormalMatrix(const Mat4& model, float out[9]) {
-  Mat4 inv = model.Inverse();
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r * 4 + c];
+// Authored colours are sRGB; light adds up in linear terms.
+float Linear(float c) { return c <= 0 ? 0 : std::pow(c, 2.2f); }
+Color Linear(const Color& c) { return {Linear(c.r), Linear(c.g), Linear(c.b), c.a}; }
+
+// The six planes of a view-projection's frustum (a, b, c, d with inside >= 0).
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& vp) {
+    auto row = [&](int r, int c) { return vp.m[c * 4 + r]; };
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign) {
+        float* q = p[i * 2 + sign];
+        for (int c = 0; c < 4; ++c) q[c] = row(3, c) + (sign ? -row(i, c) : row(i, c));
+        float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        if (len > 0)
+          for (int c = 0; c < 4; ++c) q[c] /= len;
+      }
+  }
+  bool Sees(const Vec3& c, float radius) const {
+    for (const auto& q : p)
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -radius) return false;
+    return true;
+  }
+};
+
+// A spot light's view for its shadow tile: [-1, 1] clip space.
+Mat4 SpotViewProj(const Vec3& pos, const Vec3& dir, float angleDegrees, float range) {
+  Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up();
+  // A little wider than the cone, so the PCF taps at its rim stay inside the tile.
+  float fov = std::min(Clamp(angleDegrees, 1, 170) + 6, 175.0f);
+  return Mat4::Perspective(fov, 1, 0.05f, std::max(range, 0.1f)) * Mat4::LookAt(pos, pos + dir, up);
+}
+
+// Clip space to texture space, into the quarter of the atlas at (tileX, tileY).
+Mat4 TileMatrix(int tileX, int tileY, float tiles) {
+  Mat4 t;
+  float k = 0.5f / tiles;
+  t.m[0] = k;
+  t.m[5] = k;
+  t.m[10] = 0.5f;
+  t.m[12] = k + float(tileX) / tiles;
+  t.m[13] = k + float(tileY) / tiles;
+  t.m[14] = 0.5f;
+  return t;
 }
 
 }  // namespace
 
 struct Renderer::Impl {
   RenderLook look;
+  RenderQuality quality = RenderQuality::High;
+  bool softwareGl = false;  // llvmpipe and the like
   // Shared with the UI pass.
   TextureCache textures;
   Font font;
   UiPainter ui;
-  GLuint lit = 0, flat = 0, post = 0;
-  GLuint flatVao = 0, flatVbo = 0, emptyVao = 0;
-  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
-  int fboW = 0, fboH = 0;
+  PostChain post;
+  GLuint lit = 0, depth = 0, flat = 0;
+  GLuint flatVao = 0, flatVbo = 0, instanceVbo = 0;
+  size_t instanceCapacity = 0;  // bytes
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;  // the atlas side in texels; 2 x 2 tiles
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   uint64_t frame = 0;
   RenderStats stats;
 
   // The lights of the current camera's view, and which of them the lit program holds now.
   std::vector<PackedLight> lights;
-  std::vector<int> selection, lastSelection;
-  GLint uLightCount = -1, uLightPos = -1, uLightDir = -1, uLightColor = -1, uLightInner = -1;
+  std::vector<int> lastSelection;
+  struct ShadowView {
+    int light;  // in `lights`
+    Mat4 viewProj;
+  };
+  std::vector<ShadowView> shadowViews;
   // Uniform locations, looked up once when the programs are built rather than on every draw.
   struct {
-    GLint model = -1, normalMat = -1, color = -1, emission = -1, dissolve = -1, edge = -1, cutoff = -1;
-    GLint viewProj = -1, eye = -1, ambient = -1, fogColor = -1, fogDensity = -1, tex = -1;
+    GLint lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightExtra = -1;
+    GLint color = -1, emission = -1, dissolve = -1, edge = -1, cutoff = -1, uvTransform = -1, hasNormalMap = -1;
+    GLint roughMetal = -1, viewProj = -1, eye = -1, ambient = -1, fogColor = -1, fogDensity = -1, fogScatter = -1;
+    GLint flashDir = -1, shadowMat = -1, shadowRect = -1, shadowTexel = -1, cookieMat = -1, cookieOn = -1;
+    GLint shadowCount = -1, hasRoughMap = -1;
   } litU;
+  GLint depthViewProj = -1;
   struct {
     GLint mode = -1, viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, tex = -1;
   } flatU;
-  struct {
-    GLint scene = -1, aberration = -1, vignette = -1, vignetteColor = -1, smoothness = -1;
-  } postU;
 
-  // Scratch kept between frames so that drawing allocates nothing once it has warmed up.
-  struct MeshDraw {
-    const RenderScene::MeshItem* item;
+  // One draw: instances [first, first + count) of one mesh in one material under one set of lights.
+  struct Batch {
+    const GpuMesh* mesh;
+    const Material* material;
+    int first, count;
+    int lightsAt, lightCount;  // in `batchLights`
     float depth;
   };
-  std::vector<MeshDraw> meshDraws;
+  struct Visible {
+    const RenderScene::MeshItem* item;
+    const GpuMesh* mesh;
+    Vec3 center;
+    float radius, depth;
+  };
+  // Scratch kept between frames so that drawing allocates nothing once it has warmed up.
+  std::vector<Visible> visible, casters;
+  std::vector<Batch> opaque, transparent, shadowBatches;
+  std::vector<int> shadowBatchEnds;  // per shadow view, one past its last batch
+  std::vector<int> batchLights, selection, merged;
+  std::vector<float> instances;
   std::vector<FlatVertex> flatVerts;
 
   // Per-camera state shared by the passes.
   Mat4 viewProj;
   Vec3 eye, camRight, camUp, camForward;
-  Color fogColor;
+  Color fogColor;  // linear
+  float fogDensity = 0;
+  int flashlight = -1;  // in `lights`, or -1
 
   ~Impl();
   bool Init(std::string* error);
-  void EnsureTarget(int w, int h);
+  bool high() const { return quality == RenderQuality::High; }
+  void EnsureShadowAtlas(int size);
   const GpuMesh* Upload(const MeshData& mesh);
   void DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w, int h);
-  void GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam);
-  void UseLightsFor(const Vec3& center, float radius);
-  void DrawMeshes(const RenderScene& scene, bool transparent);
+  void GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam, const Frustum& view);
+  void LightsFor(const Vec3& center, float radius, std::vector<int>& out) const;
+  void UseLights(const int* selection, int n);
+  void BuildBatches(const RenderScene& scene, const Frustum& view);
+  void BuildShadowBatches(const RenderScene& scene);
+  void UploadInstances();
+  void BindInstances(const Batch& b);
+  void DrawShadows();
+  void DrawBatch(const Batch& b);
   void DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode);
   void DrawSprites(const RenderScene& scene);
   void DrawTextMeshes(const RenderScene& scene);
   void DrawParticles(const RenderScene& scene);
-  void PostPass(const PostProcessVolume* volume, int w, int h);
+  PostSettings Settings(const PostProcessVolume* volume) const;
   void Evict();
 };
 
@@ -309,51 +217,62 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
   }
-  GLuint progs[] = {lit, flat, post};
-  for (GLuint p : progs)
+  for (GLuint p : {lit, depth, flat})
     if (p) glDeleteProgram(p);
   glDeleteVertexArrays(1, &flatVao);
-  glDeleteVertexArrays(1, &emptyVao);
   glDeleteBuffers(1, &flatVbo);
-  if (fbo) glDeleteFramebuffers(1, &fbo);
-  if (fboColor) glDeleteTextures(1, &fboColor);
-  if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
+  glDeleteBuffers(1, &instanceVbo);
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
 }
 
 bool Renderer::Impl::Init(std::string* error) {
+  using namespace shaders;
   if (!(lit = BuildProgram("lit", kLitVs, kLitFs, error))) return false;
+  if (!(depth = BuildProgram("shadow depth", kDepthVs, kDepthFs, error))) return false;
   if (!(flat = BuildProgram("flat", kFlatVs, kFlatFs, error))) return false;
-  if (!(post = BuildProgram("screen pass", kPostVs, kPostFs, error))) return false;
-  uLightCount = glGetUniformLocation(lit, "uLightCount");
-  uLightPos = glGetUniformLocation(lit, "uLightPos");
-  uLightDir = glGetUniformLocation(lit, "uLightDir");
-  uLightColor = glGetUniformLocation(lit, "uLightColor");
-  uLightInner = glGetUniformLocation(lit, "uLightInner");
+  if (!post.Init(error)) return false;
   auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-  litU.model = at(lit, "uModel");
-  litU.normalMat = at(lit, "uNormalMat");
+  litU.lightCount = at(lit, "uLightCount");
+  litU.lightPos = at(lit, "uLightPos");
+  litU.lightDir = at(lit, "uLightDir");
+  litU.lightColor = at(lit, "uLightColor");
+  litU.lightExtra = at(lit, "uLightExtra");
   litU.color = at(lit, "uColor");
   litU.emission = at(lit, "uEmission");
   litU.dissolve = at(lit, "uDissolve");
   litU.edge = at(lit, "uEdgeColor");
   litU.cutoff = at(lit, "uCutoff");
+  litU.uvTransform = at(lit, "uUvTransform");
+  litU.hasNormalMap = at(lit, "uHasNormalMap");
+  litU.roughMetal = at(lit, "uRoughMetal");
   litU.viewProj = at(lit, "uViewProj");
   litU.eye = at(lit, "uEye");
   litU.ambient = at(lit, "uAmbient");
   litU.fogColor = at(lit, "uFogColor");
   litU.fogDensity = at(lit, "uFogDensity");
-  litU.tex = at(lit, "uTex");
+  litU.fogScatter = at(lit, "uFogScatter");
+  litU.flashDir = at(lit, "uFlashDir");
+  litU.shadowMat = at(lit, "uShadowMat");
+  litU.shadowRect = at(lit, "uShadowRect");
+  litU.shadowTexel = at(lit, "uShadowTexel");
+  litU.cookieMat = at(lit, "uCookieMat");
+  litU.cookieOn = at(lit, "uCookieOn");
+  litU.shadowCount = at(lit, "uShadowCount");
+  litU.hasRoughMap = at(lit, "uHasRoughMap");
+  glUseProgram(lit);
+  const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},      {"uNormalMap", kNormalUnit},
+                                               {"uRoughMap", kRoughUnit},     {"uNoise", kNoiseUnit},
+                                               {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit}};
+  for (auto [name, unit] : units) glUniform1i(at(lit, name), unit);
+  glUseProgram(0);
+  depthViewProj = at(depth, "uViewProj");
   flatU.mode = at(flat, "uMode");
   flatU.viewProj = at(flat, "uViewProj");
   flatU.eye = at(flat, "uEye");
   flatU.fogColor = at(flat, "uFogColor");
   flatU.fogDensity = at(flat, "uFogDensity");
   flatU.tex = at(flat, "uTex");
-  postU.scene = at(post, "uScene");
-  postU.aberration = at(post, "uAberration");
-  postU.vignette = at(post, "uVignette");
-  postU.vignetteColor = at(post, "uVignetteColor");
-  postU.smoothness = at(post, "uSmoothness");
 
   glGenVertexArrays(1, &flatVao);
   glGenBuffers(1, &flatVbo);
@@ -365,9 +284,18 @@ bool Renderer::Impl::Init(std::string* error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, u));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, r));
-
-  glGenVertexArrays(1, &emptyVao);
   glBindVertexArray(0);
+  glGenBuffers(1, &instanceVbo);
+
+  // A software rasteriser pays for every sample and every anisotropic tap on the CPU, several
+  // times the frame; GPUs, phones' included, take both in their stride.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = renderer ? renderer : "";
+  softwareGl = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+               name.find("SwiftShader") != std::string::npos;
+  if (softwareGl && !look.costlyOnSoftware)
+    Log::Info("renderer: %s draws in software; no MSAA or anisotropic filtering", name.c_str());
+  textures.SetAnisotropy(!softwareGl || look.costlyOnSoftware);
 
   if (!ui.Init(error)) return false;
   std::string why;
@@ -375,26 +303,27 @@ bool Renderer::Impl::Init(std::string* error) {
   return true;
 }
 
-void Renderer::Impl::EnsureTarget(int w, int h) {
-  if (fbo && w == fboW && h == fboH) return;
-  if (!fbo) {
-    glGenFramebuffers(1, &fbo);
-    glGenTextures(1, &fboColor);
-    glGenRenderbuffers(1, &fboDepth);
+void Renderer::Impl::EnsureShadowAtlas(int size) {
+  if (shadowTex && shadowSize == size) return;
+  if (!shadowTex) {
+    glGenTextures(1, &shadowTex);
+    glGenFramebuffers(1, &shadowFbo);
   }
-  fboW = w;
-  fboH = h;
-  glBindTexture(GL_TEXTURE_2D, fboColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  shadowSize = size;
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Linear filtering of a compared depth texture gives each tap a bilinear blend of four tests.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
 }
 
 const GpuMesh* Renderer::Impl::Upload(const MeshData& mesh) {
@@ -430,6 +359,11 @@ const GpuMesh* Renderer::Impl::Upload(const MeshData& mesh) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+  // The instance's model matrix, a column per input; BindInstances points them at each draw's run.
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribDivisor(4 + c, 1);
+  }
   glBindVertexArray(0);
   g.indexCount = GLsizei(mesh.indices.size());
   g.positions = mesh.positions.data();
@@ -438,134 +372,454 @@ const GpuMesh* Renderer::Impl::Upload(const MeshData& mesh) {
   return &g;
 }
 
-void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam) {
+void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam, const Frustum& view) {
   lights.clear();
+  flashlight = -1;
   bool cameraHasSpot = false;
   const Transform& camT = cam.camera->transform();
+  auto pack = [](PackedLight& p, const Vec3& at, const Vec3& d, const Color& linearColor, float range, float angle,
+                 float innerFraction, float type) {
+    p.pos[0] = at.x, p.pos[1] = at.y, p.pos[2] = at.z, p.pos[3] = type;
+    p.dir[0] = d.x, p.dir[1] = d.y, p.dir[2] = d.z, p.dir[3] = range;
+    p.color[0] = linearColor.r, p.color[1] = linearColor.g, p.color[2] = linearColor.b;
+    float half = Clamp(angle, 1, 179) * 0.5f * kDegToRad;
+    p.color[3] = std::cos(half);
+    p.extra[0] = std::cos(half * innerFraction);
+    p.extra[1] = -1;  // no shadow tile until one is given
+    p.extra[2] = 0;
+    p.extra[3] = 0;
+    p.position = at;
+    p.direction = d;
+    p.range = range;
+    p.angle = angle;
+  };
   for (const auto& li : scene.lights()) {
     const Light& l = *li.light;
     if (l.intensity <= 0) continue;
     const Transform& lt = l.transform();
-    if (l.type == LightType::Spot && (&lt == &camT || lt.IsChildOf(camT))) cameraHasSpot = true;
+    // The first spot light the camera carries is the player's torch: it takes the cookie and
+    // the first shadow tile, whatever the scene marked.
+    bool torch = !cameraHasSpot && l.type == LightType::Spot && (&lt == &camT || lt.IsChildOf(camT));
+    cameraHasSpot = cameraHasSpot || torch;
     PackedLight p{};
-    Vec3 d = li.direction.Normalized();
-    p.pos[0] = li.position.x, p.pos[1] = li.position.y, p.pos[2] = li.position.z;
-    p.pos[3] = l.type == LightType::Point ? 0.f : l.type == LightType::Spot ? 1.f : 2.f;
-    p.dir[0] = d.x, p.dir[1] = d.y, p.dir[2] = d.z, p.dir[3] = l.range;
-    p.color[0] = l.color.r * l.intensity, p.color[1] = l.color.g * l.intensity, p.color[2] = l.color.b * l.intensity;
-    float half = Clamp(l.spotAngle, 1, 179) * 0.5f * kDegToRad;
-    p.color[3] = std::cos(half);
-    p.inner = std::cos(half * 0.75f);
+    Color c = Linear(l.color);
+    c = {c.r * l.intensity, c.g * l.intensity, c.b * l.intensity, 1};
+    float type = l.type == LightType::Point ? 0.f : l.type == LightType::Spot ? 1.f : 2.f;
+    pack(p, li.position, li.direction.Normalized(), c, l.range, l.spotAngle, torch ? 0.6f : 0.75f, type);
     p.everywhere = l.type == LightType::Directional;
-    p.position = li.position;
-    p.range = l.range;
-    // Directional lights first; the rest by how close their reach comes to the eye.
-    p.priority = p.everywhere ? -1e9f : Distance(li.position, eye) - l.range;
+    p.castsShadows = (l.shadows || torch) && l.type == LightType::Spot;
+    p.extra[2] = torch ? 1.0f : 0.0f;
+    // The torch, then directional lights; the rest by how close their reach comes to the eye.
+    p.priority = torch ? -2e9f : p.everywhere ? -1e9f : Distance(li.position, eye) - l.range;
+    // A lamp whose reach lies wholly outside the view lights nothing that is drawn.
+    if (!p.everywhere && !view.Sees(li.position, l.range)) continue;
     lights.push_back(p);
   }
   if (look.flashlight && !cameraHasSpot) {
     PackedLight p{};
-    Vec3 at = eye - camUp * 0.15f;  // held a little below the eyes
-    p.pos[0] = at.x, p.pos[1] = at.y, p.pos[2] = at.z, p.pos[3] = 1;
+    Vec3 at = eye - camUp * 0.15f;                         // held a little below the eyes
     Vec3 aim = (camForward - camUp * 0.12f).Normalized();  // tipped a little toward the floor
-    p.dir[0] = aim.x, p.dir[1] = aim.y, p.dir[2] = aim.z, p.dir[3] = look.flashlightRange;
     float k = look.flashlightIntensity;
-    p.color[0] = 1.0f * k, p.color[1] = 0.93f * k, p.color[2] = 0.8f * k;
-    float half = look.flashlightAngle * 0.5f * kDegToRad;
-    p.color[3] = std::cos(half);
-    p.inner = std::cos(half * 0.6f);
-    p.position = at;
-    p.range = look.flashlightRange;
+    Color warm = Linear(Color{1.0f, 0.93f, 0.8f, 1});
+    pack(p, at, aim, {warm.r * k, warm.g * k, warm.b * k, 1}, look.flashlightRange, look.flashlightAngle, 0.6f, 1);
+    p.extra[2] = 1;  // shaped by the cookie
+    p.castsShadows = true;
     p.priority = -2e9f;
     lights.push_back(p);
   }
   std::stable_sort(lights.begin(), lights.end(),
                    [](const PackedLight& a, const PackedLight& b) { return a.priority < b.priority; });
+  // Shadow tiles: the flashlight first, then the marked spot lights nearest the eye.
+  shadowViews.clear();
+  for (size_t i = 0; i < lights.size(); ++i) {
+    PackedLight& l = lights[i];
+    if (l.extra[2] > 0.5f) flashlight = int(i);
+    if (!high() || !l.castsShadows || int(shadowViews.size()) >= kMaxShadows) continue;
+    l.extra[1] = float(shadowViews.size());
+    shadowViews.push_back({int(i), SpotViewProj(l.position, l.direction, l.angle, l.range)});
+  }
   lastSelection.assign(1, -1);  // nothing uploaded yet for this camera
 }
 
-void Renderer::Impl::UseLightsFor(const Vec3& center, float radius) {
+void Renderer::Impl::LightsFor(const Vec3& center, float radius, std::vector<int>& out) const {
   // Only the lights that reach the mesh are shaded for it: most of a house is out of range of
   // most lamps, and every light costs each pixel the mesh covers.
-  selection.clear();
-  for (size_t i = 0; i < lights.size() && int(selection.size()) < kMaxLights; ++i) {
+  out.clear();
+  for (size_t i = 0; i < lights.size() && int(out.size()) < kMaxLights; ++i) {
     const PackedLight& l = lights[i];
-    if (l.everywhere || Distance(l.position, center) < l.range + radius) selection.push_back(int(i));
+    if (l.everywhere || Distance(l.position, center) < l.range + radius) out.push_back(int(i));
   }
-  if (selection == lastSelection) return;
-  lastSelection = selection;
-  int n = int(selection.size());
-  float pos[kMaxLights * 4], dir[kMaxLights * 4], color[kMaxLights * 4], inner[kMaxLights];
+}
+
+void Renderer::Impl::UseLights(const int* sel, int n) {
+  if (int(lastSelection.size()) == n && std::equal(sel, sel + n, lastSelection.begin())) return;
+  lastSelection.assign(sel, sel + n);
+  float pos[kMaxLights * 4], dir[kMaxLights * 4], color[kMaxLights * 4], extra[kMaxLights * 4];
   for (int k = 0; k < n; ++k) {
-    const PackedLight& l = lights[size_t(selection[size_t(k)])];
+    const PackedLight& l = lights[size_t(sel[k])];
     std::memcpy(&pos[k * 4], l.pos, sizeof(float) * 4);
     std::memcpy(&dir[k * 4], l.dir, sizeof(float) * 4);
     std::memcpy(&color[k * 4], l.color, sizeof(float) * 4);
-    inner[k] = l.inner;
+    std::memcpy(&extra[k * 4], l.extra, sizeof(float) * 4);
   }
-  glUniform1i(uLightCount, n);
+  glUniform1i(litU.lightCount, n);
   if (n > 0) {
-    glUniform4fv(uLightPos, n, pos);
-    glUniform4fv(uLightDir, n, dir);
-    glUniform4fv(uLightColor, n, color);
-    glUniform1fv(uLightInner, n, inner);
+    glUniform4fv(litU.lightPos, n, pos);
+    glUniform4fv(litU.lightDir, n, dir);
+    glUniform4fv(litU.lightColor, n, color);
+    glUniform4fv(litU.lightExtra, n, extra);
   }
   stats.lights = std::max(stats.lights, n);
 }
 
-void Renderer::Impl::DrawMeshes(const RenderScene& scene, bool transparent) {
-  std::vector<MeshDraw>& items = meshDraws;
-  items.clear();
+namespace {
+void PushMatrix(std::vector<float>& out, const Mat4& m) { out.insert(out.end(), m.m, m.m + 16); }
+
+// The sorted union of two sorted light lists, or false when it would exceed one draw's lights.
+bool MergeLights(const int* a, int na, const int* b, int nb, std::vector<int>& out) {
+  out.clear();
+  int i = 0, j = 0;
+  while (i < na || j < nb) {
+    int v;
+    if (j >= nb || (i < na && a[i] < b[j])) {
+      v = a[i++];
+    } else if (i >= na || b[j] < a[i]) {
+      v = b[j++];
+    } else {
+      v = a[i++];
+      ++j;
+    }
+    out.push_back(v);
+    if (int(out.size()) > kBatchLights) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view) {
+  visible.clear();
+  casters.clear();
+  const bool shadows = !shadowViews.empty();
   for (const auto& m : scene.meshes()) {
     if (!m.mesh) continue;
-    float alpha = m.material ? m.material->color.a : 1;
-    if ((alpha < 0.999f) != transparent) continue;
-    Vec3 at{m.localToWorld.m[12], m.localToWorld.m[13], m.localToWorld.m[14]};
-    items.push_back({&m, Dot(at - eye, camForward)});
-  }
-  // See-through things blend back to front; solid ones go front to back so hidden pixels fail
-  // the depth test before they are shaded.
-  if (transparent)
-    std::stable_sort(items.begin(), items.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-  else
-    std::stable_sort(items.begin(), items.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
-
-  const GLint uModel = litU.model, uNormal = litU.normalMat, uColor = litU.color, uEmission = litU.emission;
-  const GLint uDissolve = litU.dissolve, uEdge = litU.edge, uCutoff = litU.cutoff;
-  for (const MeshDraw& it : items) {
-    const RenderScene::MeshItem& m = *it.item;
     const GpuMesh* g = Upload(*m.mesh);
     if (!g) continue;
-    const Material* mat = m.material;
-    Color c = mat ? mat->color : Color{0.6f, 0.6f, 0.6f, 1};
-    Color e = mat ? mat->emissionColor : Color::Black();
-    GLuint tex = mat && !mat->texture.empty() ? textures.Get(mat->texture).id : textures.White();
-    float dissolve = mat ? Clamp01(mat->GetFloat("_DissolveAmount")) : 0;
-    Color edge = mat && mat->HasColor("_EdgeColor") ? mat->GetColor("_EdgeColor") : Color{1, 0.4f, 0.1f, 1};
-    float cutoff = mat && mat->HasFloat("_Cutoff") ? mat->GetFloat("_Cutoff") : 0;
     Vec3 lo = m.mesh->boundsMin, hi = m.mesh->boundsMax;
     Vec3 center = m.localToWorld.TransformPoint((lo + hi) * 0.5f);
     float scale = std::max(
         {Column(m.localToWorld, 0).Length(), Column(m.localToWorld, 1).Length(), Column(m.localToWorld, 2).Length()});
-    UseLightsFor(center, (hi - lo).Length() * 0.5f * scale);
-    float nm[9];
-    NormalMatrix(m.localToWorld, nm);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, m.localToWorld.m);
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, nm);
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
-    glUniform3f(uEmission, e.r, e.g, e.b);
-    glUniform1f(uDissolve, dissolve);
-    glUniform3f(uEdge, edge.r, edge.g, edge.b);
-    glUniform1f(uCutoff, cutoff);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3;
+    float radius = (hi - lo).Length() * 0.5f * scale;
+    Visible v{&m, g, center, radius, Dot(center - eye, camForward)};
+    const Material* mat = m.material;
+    bool solid = !mat || mat->color.a >= 0.999f;
+    // Solid things cast shadows, unless they have all but dissolved.
+    if (shadows && solid && !(mat && mat->GetFloat("_DissolveAmount") >= 0.999f)) casters.push_back(v);
+    if (view.Sees(center, radius)) visible.push_back(v);
   }
+
+  instances.clear();
+  batchLights.clear();
+  opaque.clear();
+  transparent.clear();
+  // Solid meshes: one instanced draw per mesh and material, split where the lights they need
+  // would exceed one draw's.
+  std::vector<Visible*> order;
+  order.reserve(visible.size());
+  for (Visible& v : visible)
+    if (!v.item->material || v.item->material->color.a >= 0.999f) order.push_back(&v);
+  std::sort(order.begin(), order.end(), [](const Visible* a, const Visible* b) {
+    if (a->mesh != b->mesh) return a->mesh < b->mesh;
+    if (a->item->material != b->item->material) return a->item->material < b->item->material;
+    return a->depth < b->depth;
+  });
+  Batch* open = nullptr;
+  for (const Visible* v : order) {
+    LightsFor(v->center, v->radius, selection);
+    if (open && open->mesh == v->mesh && open->material == v->item->material &&
+        MergeLights(batchLights.data() + open->lightsAt, open->lightCount, selection.data(), int(selection.size()),
+                    merged)) {
+      batchLights.resize(size_t(open->lightsAt));
+      batchLights.insert(batchLights.end(), merged.begin(), merged.end());
+      open->lightCount = int(merged.size());
+      open->depth = std::min(open->depth, v->depth);
+      ++open->count;
+    } else {
+      opaque.push_back({v->mesh, v->item->material, int(instances.size() / 16), 1, int(batchLights.size()),
+                        int(selection.size()), v->depth});
+      batchLights.insert(batchLights.end(), selection.begin(), selection.end());
+      open = &opaque.back();
+    }
+    PushMatrix(instances, v->item->localToWorld);
+  }
+  // Front to back, so hidden pixels fail the depth test before they are shaded.
+  std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.depth < b.depth; });
+  // See-through things one at a time, back to front, to blend in order.
+  for (const Visible& v : visible) {
+    if (!v.item->material || v.item->material->color.a >= 0.999f) continue;
+    LightsFor(v.center, v.radius, selection);
+    transparent.push_back({v.mesh, v.item->material, int(instances.size() / 16), 1, int(batchLights.size()),
+                           int(selection.size()), v.depth});
+    batchLights.insert(batchLights.end(), selection.begin(), selection.end());
+    PushMatrix(instances, v.item->localToWorld);
+  }
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const Batch& a, const Batch& b) { return a.depth > b.depth; });
+  BuildShadowBatches(scene);
+}
+
+void Renderer::Impl::BuildShadowBatches(const RenderScene&) {
+  shadowBatches.clear();
+  shadowBatchEnds.clear();
+  if (shadowViews.empty()) return;
+  // Depth needs no material: one draw per mesh per tile.
+  std::sort(casters.begin(), casters.end(), [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
+  for (const ShadowView& sv : shadowViews) {
+    Frustum f(sv.viewProj);
+    const GpuMesh* last = nullptr;
+    for (const Visible& c : casters) {
+      if (!f.Sees(c.center, c.radius)) continue;
+      if (c.mesh == last)
+        ++shadowBatches.back().count;
+      else
+        shadowBatches.push_back({c.mesh, nullptr, int(instances.size() / 16), 1, 0, 0, 0});
+      last = c.mesh;
+      PushMatrix(instances, c.item->localToWorld);
+    }
+    shadowBatchEnds.push_back(int(shadowBatches.size()));
+  }
+}
+
+void Renderer::Impl::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  size_t bytes = instances.size() * sizeof(float);
+  // A fresh store each frame, so the driver need not wait for last frame's draws to finish.
+  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+}
+
+void Renderer::Impl::BindInstances(const Batch& b) {
+  glBindVertexArray(b.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t at = size_t(b.first) * 16 * sizeof(float);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), (void*)(at + c * 4 * sizeof(float)));
+}
+
+void Renderer::Impl::DrawShadows() {
+  if (shadowViews.empty()) return;
+  EnsureShadowAtlas(look.shadowMapSize * 2);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  // Slope-scaled bias keeps lit surfaces from shadowing themselves.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depth);
+  const int tile = look.shadowMapSize;
+  int begin = 0;
+  for (size_t s = 0; s < shadowViews.size(); ++s) {
+    int x = int(s % 2) * tile, y = int(s / 2) * tile;
+    glViewport(x, y, tile, tile);
+    glScissor(x, y, tile, tile);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowViews[s].viewProj.m);
+    for (int i = begin; i < shadowBatchEnds[s]; ++i) {
+      const Batch& b = shadowBatches[size_t(i)];
+      BindInstances(b);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+      ++stats.drawCalls;
+      stats.triangles += b.mesh->indexCount / 3 * b.count;
+    }
+    begin = shadowBatchEnds[s];
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawBatch(const Batch& b) {
+  const Material* mat = b.material;
+  Color c = Linear(mat ? mat->color : Color{0.6f, 0.6f, 0.6f, 1});
+  Color e = Linear(mat ? mat->emissionColor : Color::Black());
+  float dissolve = mat ? Clamp01(mat->GetFloat("_DissolveAmount")) : 0;
+  Color edge = Linear(mat && mat->HasColor("_EdgeColor") ? mat->GetColor("_EdgeColor") : Color{1, 0.4f, 0.1f, 1});
+  float cutoff = mat && mat->HasFloat("_Cutoff") ? mat->GetFloat("_Cutoff") : 0;
+  UseLights(batchLights.data() + b.lightsAt, b.lightCount);
+  glUniform4f(litU.color, c.r, c.g, c.b, c.a);
+  // Emission carries past white, so lamps and glowing eyes bloom.
+  float glow = look.emissionBoost;
+  glUniform3f(litU.emission, e.r * glow, e.g * glow, e.b * glow);
+  glUniform1f(litU.dissolve, dissolve);
+  glUniform3f(litU.edge, edge.r, edge.g, edge.b);
+  glUniform1f(litU.cutoff, cutoff);
+  Vec2 tiling = mat ? mat->tiling : Vec2{1, 1}, offset = mat ? mat->offset : Vec2{};
+  glUniform4f(litU.uvTransform, tiling.x, tiling.y, offset.x, offset.y);
+  glUniform2f(litU.roughMetal, mat ? mat->roughness : 0.6f, mat ? mat->metalness : 0.0f);
+  bool normalMap = mat && !mat->normalMap.empty();
+  glUniform1i(litU.hasNormalMap, normalMap ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
+  glBindTexture(GL_TEXTURE_2D,
+                mat && !mat->texture.empty() ? textures.MaterialMap(mat->texture, true) : textures.White());
+  glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+  glBindTexture(GL_TEXTURE_2D, normalMap ? textures.MaterialMap(mat->normalMap, false) : textures.White());
+  bool roughMap = mat && !mat->roughnessMap.empty();
+  glUniform1i(litU.hasRoughMap, roughMap ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0 + kRoughUnit);
+  glBindTexture(GL_TEXTURE_2D, roughMap ? textures.MaterialMap(mat->roughnessMap, false) : textures.White());
+  BindInstances(b);
+  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+  ++stats.drawCalls;
+  stats.triangles += b.mesh->indexCount / 3 * b.count;
+}
+
+void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w,
+                                int h) {
+  const Camera& c = *cam.camera;
+  float aspect = float(w) / float(std::max(h, 1));
+  viewProj = c.ProjectionMatrix(aspect) * c.WorldToCameraMatrix();
+  eye = {cam.localToWorld.m[12], cam.localToWorld.m[13], cam.localToWorld.m[14]};
+  camRight = Column(cam.localToWorld, 0).Normalized();
+  camUp = Column(cam.localToWorld, 1).Normalized();
+  camForward = Column(cam.localToWorld, 2).Normalized();
+  // Fog: the camera's profile's, else its clear colour at the look's density.
+  const PostProcessProfile* profile =
+      cam.postProcess && cam.postProcess->isActiveAndEnabled() ? cam.postProcess->activeProfile() : nullptr;
+  fogColor = Linear(c.clearColor);
+  fogDensity = look.fogDensity;
+  if (profile && profile->fog) {
+    fogColor = profile->fog->enabled ? Linear(profile->fog->color) : Color::Black();
+    fogDensity = profile->fog->enabled ? profile->fog->density : 0;
+  }
+  Frustum view(viewProj);
+
+  GatherLights(scene, cam, view);
+  BuildBatches(scene, view);
+  UploadInstances();
+  DrawShadows();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, post.sceneFramebuffer());
+  glViewport(0, 0, w, h);
+  if (first) {
+    Color clear = Linear(c.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Our triangles wind clockwise seen from the front, and nothing between here and the
+  // screen mirrors them. Planes and quads are seen from both sides: lighting flips the normal.
+  glFrontFace(GL_CW);
+  glDisable(GL_CULL_FACE);
+
+  glUseProgram(lit);
+  glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(litU.eye, eye.x, eye.y, eye.z);
+  Color ambient = Linear(Color{look.ambient[0], look.ambient[1], look.ambient[2], 1});
+  glUniform3f(litU.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3f(litU.fogColor, fogColor.r, fogColor.g, fogColor.b);
+  glUniform1f(litU.fogDensity, fogDensity);
+  // The flashlight's beam lights the fog it passes through.
+  if (flashlight >= 0 && fogDensity > 0) {
+    const PackedLight& f = lights[size_t(flashlight)];
+    float k = look.fogScatter;
+    glUniform3f(litU.fogScatter, f.color[0] * k, f.color[1] * k, f.color[2] * k);
+    glUniform3f(litU.flashDir, f.direction.x, f.direction.y, f.direction.z);
+  } else {
+    glUniform3f(litU.fogScatter, 0, 0, 0);
+    glUniform3f(litU.flashDir, 0, 0, 1);
+  }
+  if (flashlight >= 0) {
+    const PackedLight& f = lights[size_t(flashlight)];
+    // The cookie spans the cone exactly: its rim is the beam's edge.
+    Vec3 up = std::fabs(f.direction.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up();
+    Mat4 cone = Mat4::Perspective(f.angle, 1, 0.05f, std::max(f.range, 0.1f)) *
+                Mat4::LookAt(f.position, f.position + f.direction, up);
+    Mat4 cookie = TileMatrix(0, 0, 1) * cone;
+    glUniformMatrix4fv(litU.cookieMat, 1, GL_FALSE, cookie.m);
+  }
+  float shadowMats[kMaxShadows * 16] = {}, rects[kMaxShadows * 4] = {};
+  const float texel = shadowSize > 0 ? 1.0f / float(shadowSize) : 0;
+  for (size_t s = 0; s < shadowViews.size(); ++s) {
+    int tx = int(s % 2), ty = int(s / 2);
+    Mat4 m = TileMatrix(tx, ty, 2) * shadowViews[s].viewProj;
+    std::memcpy(&shadowMats[s * 16], m.m, sizeof m.m);
+    // Inset by a texel and a half, so filtering never reads the neighbouring tile.
+    float in = texel * 1.5f;
+    rects[s * 4] = float(tx) * 0.5f + in;
+    rects[s * 4 + 1] = float(ty) * 0.5f + in;
+    rects[s * 4 + 2] = float(tx) * 0.5f + 0.5f - in;
+    rects[s * 4 + 3] = float(ty) * 0.5f + 0.5f - in;
+  }
+  glUniformMatrix4fv(litU.shadowMat, kMaxShadows, GL_FALSE, shadowMats);
+  glUniform4fv(litU.shadowRect, kMaxShadows, rects);
+  glUniform2f(litU.shadowTexel, texel, texel);
+  glUniform1i(litU.shadowCount, int(shadowViews.size()));
+  glUniform1i(litU.cookieOn, flashlight >= 0 ? 1 : 0);
+  if (!shadowTex) EnsureShadowAtlas(1);  // the shadow sampler needs a depth texture even unused
+  glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+  glBindTexture(GL_TEXTURE_2D, textures.Noise());
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glActiveTexture(GL_TEXTURE0 + kCookieUnit);
+  glBindTexture(GL_TEXTURE_2D, textures.Cookie());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, post.sceneFramebuffer());
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const Batch& b : opaque) DrawBatch(b);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Batch& b : transparent) DrawBatch(b);
+  glBindVertexArray(0);
+
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(flat);
+  glUniformMatrix4fv(flatU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(flatU.eye, eye.x, eye.y, eye.z);
+  glUniform3f(flatU.fogColor, fogColor.r, fogColor.g, fogColor.b);
+  glUniform1f(flatU.fogDensity, fogDensity);
+  glUniform1i(flatU.tex, 0);
+  DrawSprites(scene);
+  DrawTextMeshes(scene);
+  DrawParticles(scene);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+PostSettings Renderer::Impl::Settings(const PostProcessVolume* volume) const {
+  PostSettings s;
+  s.exposure = look.exposure;
+  s.bloomIntensity = high() ? look.bloomIntensity : 0;
+  s.bloomThreshold = look.bloomThreshold;
+  s.grain = high() ? look.grain : 0;
+  if (volume && volume->isActiveAndEnabled()) {
+    if (const PostProcessProfile* p = volume->activeProfile()) {
+      float weight = Clamp01(volume->weight);
+      s.aberration = p->chromaticAberrationAmount() * weight;
+      s.vignette = p->vignetteAmount() * weight;
+      if (p->vignette) {
+        s.vignetteColor = p->vignette->color;
+        s.smoothness = Clamp01(p->vignette->smoothness);
+      }
+      if (p->toneMapping) {
+        s.toneMap = p->toneMapping->enabled;
+        s.exposure = p->toneMapping->enabled ? p->toneMapping->exposure : 1;
+      }
+      if (p->bloom && high()) {
+        s.bloomIntensity = p->bloom->enabled ? p->bloom->intensity : 0;
+        s.bloomThreshold = p->bloom->threshold;
+      }
+      if (p->grain && high()) s.grain = p->grain->enabled ? p->grain->intensity : 0;
+    }
+  }
+  return s;
 }
 
 void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode) {
@@ -649,92 +903,6 @@ void Renderer::Impl::DrawParticles(const RenderScene& scene) {
   }
 }
 
-void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w,
-                                int h) {
-  const Camera& c = *cam.camera;
-  float aspect = float(w) / float(std::max(h, 1));
-  viewProj = c.ProjectionMatrix(aspect) * c.WorldToCameraMatrix();
-  eye = {cam.localToWorld.m[12], cam.localToWorld.m[13], cam.localToWorld.m[14]};
-  camRight = Column(cam.localToWorld, 0).Normalized();
-  camUp = Column(cam.localToWorld, 1).Normalized();
-  camForward = Column(cam.localToWorld, 2).Normalized();
-  fogColor = c.clearColor;
-
-  if (first) {
-    glClearColor(c.clearColor.r, c.clearColor.g, c.clearColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Our triangles wind clockwise seen from the front, and nothing between here and the
-  // screen mirrors them. Planes and quads are seen from both sides: lighting flips the normal.
-  glFrontFace(GL_CW);
-  glDisable(GL_CULL_FACE);
-  glActiveTexture(GL_TEXTURE0);
-
-  glUseProgram(lit);
-  glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniform3f(litU.eye, eye.x, eye.y, eye.z);
-  glUniform3fv(litU.ambient, 1, look.ambient);
-  glUniform3f(litU.fogColor, fogColor.r, fogColor.g, fogColor.b);
-  glUniform1f(litU.fogDensity, look.fogDensity);
-  glUniform1i(litU.tex, 0);
-  GatherLights(scene, cam);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  DrawMeshes(scene, false);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  DrawMeshes(scene, true);
-
-  glUseProgram(flat);
-  glUniformMatrix4fv(flatU.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniform3f(flatU.eye, eye.x, eye.y, eye.z);
-  glUniform3f(flatU.fogColor, fogColor.r, fogColor.g, fogColor.b);
-  glUniform1f(flatU.fogDensity, look.fogDensity);
-  glUniform1i(flatU.tex, 0);
-  DrawSprites(scene);
-  DrawTextMeshes(scene);
-  DrawParticles(scene);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-}
-
-void Renderer::Impl::PostPass(const PostProcessVolume* volume, int w, int h) {
-  float ca = 0, vig = 0, smooth = 0.4f;
-  Color vc = Color::Black();
-  if (volume && volume->isActiveAndEnabled()) {
-    if (const PostProcessProfile* p = volume->activeProfile()) {
-      float weight = Clamp01(volume->weight);
-      ca = p->chromaticAberrationAmount() * weight;
-      vig = p->vignetteAmount() * weight;
-      if (p->vignette) {
-        vc = p->vignette->color;
-        smooth = Clamp01(p->vignette->smoothness);
-      }
-    }
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glUseProgram(post);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fboColor);
-  glUniform1i(postU.scene, 0);
-  glUniform1f(postU.aberration, ca);
-  glUniform1f(postU.vignette, vig);
-  glUniform3f(postU.vignetteColor, vc.r, vc.g, vc.b);
-  glUniform1f(postU.smoothness, smooth);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glBindVertexArray(0);
-}
-
 void Renderer::Impl::Evict() {
   // Meshes not drawn for a while (their scene has gone) give their buffers back.
   for (auto it = meshes.begin(); it != meshes.end();) {
@@ -754,6 +922,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string* error) { return impl_->Init(error); }
 RenderLook& Renderer::look() { return impl_->look; }
+void Renderer::SetQuality(RenderQuality quality) { impl_->quality = quality; }
+RenderQuality Renderer::quality() const { return impl_->quality; }
 
 RenderStats Renderer::Render(const World& world, int width, int height) {
   Impl& d = *impl_;
@@ -761,9 +931,8 @@ RenderStats Renderer::Render(const World& world, int width, int height) {
   ++d.frame;
   if (width <= 0 || height <= 0) return d.stats;
   RenderScene scene(world);
-  d.EnsureTarget(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-  glViewport(0, 0, width, height);
+  bool msaa = d.high() && (!d.softwareGl || d.look.costlyOnSoftware);
+  d.post.Begin(width, height, msaa ? d.look.msaaSamples : 0);
   const PostProcessVolume* volume = nullptr;
   const Camera* main = Camera::Main(world);
   if (scene.cameras().empty()) {
@@ -777,7 +946,7 @@ RenderStats Renderer::Render(const World& world, int width, int height) {
     // The main camera's effects apply to the picture; without a main camera, the topmost one's.
     if (cam.postProcess && (cam.camera == main || !main)) volume = cam.postProcess;
   }
-  d.PostPass(volume, width, height);
+  d.stats.drawCalls += d.post.Finish(d.Settings(volume), unsigned(d.frame));
   d.stats.drawCalls += d.ui.Draw(world, width, height, d.textures, d.font);
   if (d.frame % 300 == 0) d.Evict();
   return d.stats;

@@ -10,11 +10,17 @@
 namespace vesper::app {
 
 std::vector<uint8_t> ReadPixels(int width, int height) {
-  std::vector<uint8_t> pixels(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3);
+  size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+  std::vector<uint8_t> pixels(count * 4);
   if (pixels.empty()) return pixels;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // RGBA is the one format OpenGL ES promises to read back; the alpha is dropped here.
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i * 3] = pixels[i * 4];
+    pixels[i * 3 + 1] = pixels[i * 4 + 1];
+    pixels[i * 3 + 2] = pixels[i * 4 + 2];
+  }
+  pixels.resize(count * 3);
   return pixels;
 }
 

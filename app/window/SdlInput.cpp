@@ -68,6 +68,35 @@ KeyCode KeyFromSdl(int32_t key) {
   }
 }
 
+KeyCode MenuKeyFromPadButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::Return;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::Escape;
+    default: return KeyCode::None;
+  }
+}
+
+KeyCode StickToMenuArrow(Vec2 v, KeyCode held) {
+  auto along = [&](KeyCode k) {
+    switch (k) {
+      case KeyCode::UpArrow: return v.y;
+      case KeyCode::DownArrow: return -v.y;
+      case KeyCode::LeftArrow: return -v.x;
+      case KeyCode::RightArrow: return v.x;
+      default: return 0.0f;
+    }
+  };
+  if (held != KeyCode::None && along(held) >= kStickArrowRelease) return held;
+  KeyCode k = std::fabs(v.x) >= std::fabs(v.y) ? (v.x >= 0 ? KeyCode::RightArrow : KeyCode::LeftArrow)
+                                               : (v.y >= 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
+  return along(k) >= kStickArrowPress ? k : KeyCode::None;
+}
+
 int MouseButtonFromSdl(int button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 0;
@@ -118,6 +147,7 @@ struct HeldFinger {
 struct Pad {
   SDL_GameController* handle = nullptr;  // null for events from a controller we did not open
   std::array<int16_t, SDL_CONTROLLER_AXIS_MAX> axes{};
+  std::vector<KeyCode> keysDown;  // menu keys its buttons hold, let go when it is unplugged
 };
 
 // Shown on a switched-on canvas and pressable: what a finger could tap.
@@ -216,6 +246,7 @@ struct SdlInput::State {
   std::map<SDL_JoystickID, Pad> pads;
   std::vector<ButtonAction> pending;
   HeldFinger move{kMoveFinger}, look{kLookFinger};
+  KeyCode stickArrow = KeyCode::None;  // the arrow the left sticks hold for the menus
 
   Vec2 KeyStick() const {
     return KeysToStick(moveKeys[0] || moveKeys[4], moveKeys[1] || moveKeys[5], moveKeys[2] || moveKeys[6],
@@ -231,6 +262,8 @@ struct SdlInput::State {
     moveKeys = {};
     move.down = look.down = false;
     move.target = look.target = nullptr;
+    stickArrow = KeyCode::None;  // the reset let go of it
+    for (auto& [id, pad] : pads) pad.keysDown.clear();
   }
   void OpenPad(int deviceIndex) {
     SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
@@ -251,6 +284,7 @@ struct SdlInput::State {
     auto it = pads.find(id);
     if (it == pads.end()) return;
     if (it->second.handle) SDL_GameControllerClose(it->second.handle);
+    for (KeyCode k : it->second.keysDown) Input::FeedKey(k, false);
     pads.erase(it);
   }
 };
@@ -343,14 +377,28 @@ void SdlInput::HandleEvent(const SDL_Event& e, World& world, int windowWidth, in
       if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) s_->pads[e.caxis.which].axes[e.caxis.axis] = e.caxis.value;
       break;
     case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      // The menus read the keys these stand for; in a level nothing reads them, and the
+      // buttons press the level's own controls below.
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (KeyCode k = MenuKeyFromPadButton(e.cbutton.button); k != KeyCode::None) {
+        std::vector<KeyCode>& held = s_->pads[e.cbutton.which].keysDown;
+        auto at = std::find(held.begin(), held.end(), k);
+        if (down && at == held.end()) held.push_back(k);
+        if (!down && at != held.end()) held.erase(at);
+        Input::FeedKey(k, down);
+      }
+      if (!down) break;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A: s_->pending.push_back(ButtonAction::Interact); break;
         case SDL_CONTROLLER_BUTTON_X: s_->pending.push_back(ButtonAction::Use); break;
         case SDL_CONTROLLER_BUTTON_B: s_->pending.push_back(ButtonAction::Throw); break;
+        case SDL_CONTROLLER_BUTTON_BACK:  // backs out of a level's panel as Escape does
         case SDL_CONTROLLER_BUTTON_START: s_->pending.push_back(ButtonAction::Pause); break;
         default: break;
       }
       break;
+    }
     default: break;
   }
 }
@@ -379,6 +427,14 @@ void SdlInput::Update(World& world, float unscaledDt) {
                                            : gm->Throwbtn.Get();
     }
     if (Pressable(target)) target->Press();
+  }
+
+  // Menus: the left sticks stand for the arrow keys as well.
+  KeyCode arrow = StickToMenuArrow(s.PadStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY), s.stickArrow);
+  if (arrow != s.stickArrow) {
+    if (s.stickArrow != KeyCode::None) Input::FeedKey(s.stickArrow, false);
+    if (arrow != KeyCode::None) Input::FeedKey(arrow, true);
+    s.stickArrow = arrow;
   }
 
   // Movement: keys and left sticks hold a finger on the joystick where that deflection lies.

@@ -2,7 +2,9 @@
 // service, which hands them to the UI's pointer path exactly as the headless `tap` does; typed
 // text and keys go there too. Held movement keys and game controller sticks have no pointer of
 // their own, so they hold a finger of their own on the on-screen joystick and the touch look
-// field; controller buttons and Escape press the on-screen buttons they stand for.
+// field; controller buttons and Escape press the on-screen buttons they stand for. On menu
+// screens a controller also stands for the keys: the d-pad and left stick are the arrows, A is
+// Return and B or Back is Escape, which the menus' key handling reads.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,18 @@ Vec2 CombineSticks(Vec2 a, Vec2 b);
 Vec2 StickLookDelta(Vec2 stick, float dt);
 /// An SDL key symbol → the input service's key; KeyCode::None for any other key.
 KeyCode KeyFromSdl(int32_t sdlKey);
+/// Stick travel (of 1) along one direction that reads as that arrow key on menu screens, and
+/// the travel below which a held arrow lets go (lower, so a stick resting near the threshold
+/// does not press the arrow again and again).
+constexpr float kStickArrowPress = 0.5f;
+constexpr float kStickArrowRelease = 0.3f;
+/// A controller button → the key it stands for on menu screens: the d-pad the arrows, A
+/// Return (press the focused button), B and Back Escape (back out); KeyCode::None for the rest.
+KeyCode MenuKeyFromPadButton(int sdlButton);
+/// The arrow key a stick stands for on menu screens, given the one it stood for until now
+/// (`held`, KeyCode::None at rest): the direction of the larger axis once it passes
+/// kStickArrowPress; a held arrow stays until its own direction falls below kStickArrowRelease.
+KeyCode StickToMenuArrow(Vec2 stick, KeyCode held);
 /// An SDL mouse button (1 left, 2 middle, 3 right) → the input service's (0 left, 1 right,
 /// 2 middle); -1 for the others.
 int MouseButtonFromSdl(int sdlButton);

@@ -9,6 +9,7 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/RunOptions.h"
+#include "app/window/AdOverlay.h"
 #include "app/window/AppLifecycle.h"
 #include "app/window/AudioOutput.h"
 #include "app/window/FrameClock.h"
@@ -24,6 +25,7 @@
 #include "platform/script/PlaytestScript.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/script/ScriptVerbs.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vesper::app {
@@ -36,6 +38,7 @@ class WindowSession {
  public:
   GlWindow window;
   Renderer renderer;
+  AdOverlay adOverlay;
   SdlInput input;
   AudioOutput audio;
   AppLifecycle lifecycle;
@@ -57,8 +60,9 @@ class WindowSession {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) closed = true;
       lifecycle.HandleEvent(e, *world);
-      // Scripted runs take input from the script alone, so they replay exactly.
-      if (feedInput) input.HandleEvent(e, *world, width, height);
+      // Scripted runs take input from the script alone, so they replay exactly. The ads SDK's
+      // overlay (banners, a full-screen advert, its forms) takes the clicks that land on it.
+      if (feedInput && !adOverlay.HandleEvent(e, width, height)) input.HandleEvent(e, *world, width, height);
     }
     if (closed) return false;
     UpdateSize();
@@ -75,6 +79,7 @@ class WindowSession {
     }
     double t0 = SteadySeconds();
     RenderStats rs = renderer.Render(*world, width, height);
+    adOverlay.Draw(width, height);
     double renderSeconds = SteadySeconds() - t0;
     window.Swap();
     frameStats.AddFrame(simSeconds, renderSeconds, rs.drawCalls);
@@ -89,6 +94,7 @@ class WindowSession {
   bool Screenshot(const std::string& path, std::string* error) {
     UpdateSize();
     renderer.Render(*world, width, height);
+    adOverlay.Draw(width, height);
     return WriteScreenshot(path, width, height, error);
   }
 };
@@ -133,6 +139,19 @@ void RegisterScreenshotVerb() {
                  }});
 }
 
+// --quality, else the saved "GraphicsQuality" ("low" or "high"), else high.
+RenderQuality PickQuality(const RunOptions& options) {
+  std::string q = options.quality;
+  if (q.empty()) {
+    q = SettingsStore::Instance().GetString("GraphicsQuality", "high");
+    if (q != "low" && q != "high") {
+      Log::Warning("settings: \"GraphicsQuality\" is \"%s\", not low or high; drawing at high quality", q.c_str());
+      q = "high";
+    }
+  }
+  return q == "low" ? RenderQuality::Low : RenderQuality::High;
+}
+
 // The scene a window run opens with when neither --scene nor a script names one.
 std::string DefaultScene() {
   for (const char* name : {"Splash", "MainMenu", "GamePlay"})
@@ -161,6 +180,7 @@ int Run(const RunOptions& options) {
     config.height = options.height;
   }
   config.fullscreen = options.fullscreen;
+  config.gles = options.gles;
   std::string error;
   if (!s.window.Open(config, &error)) {
     std::fprintf(stderr,
@@ -176,6 +196,9 @@ int Run(const RunOptions& options) {
     std::fprintf(stderr, "vesper: %s\n", error.c_str());
     return 3;
   }
+  // Before the game's world: the overlay's own canvas world must not become the current one.
+  if (!s.adOverlay.Init(&error)) Log::Warning("ads overlay: %s; adverts are not drawn", error.c_str());
+  s.renderer.SetQuality(PickQuality(options));
   s.audio.Open();
   s.showStats = options.stats;
   s.lifecycle.onChange = [&s](bool background) {

@@ -43,14 +43,17 @@ bool ParseProperty(const std::string& text, AnimCurve& c) {
       {"localPosition.z", AnimProperty::PositionZ}, {"localEulerAngles.x", AnimProperty::EulerX},
       {"localEulerAngles.y", AnimProperty::EulerY}, {"localEulerAngles.z", AnimProperty::EulerZ},
       {"localScale.x", AnimProperty::ScaleX},       {"localScale.y", AnimProperty::ScaleY},
-      {"localScale.z", AnimProperty::ScaleZ},       {"active", AnimProperty::Active},
+      {"localScale.z", AnimProperty::ScaleZ},       {"localRotation.x", AnimProperty::RotationX},
+      {"localRotation.y", AnimProperty::RotationY}, {"localRotation.z", AnimProperty::RotationZ},
+      {"localRotation.w", AnimProperty::RotationW}, {"active", AnimProperty::Active},
   };
   for (auto& [name, p] : kNames)
     if (text == name) return c.property = p, true;
   size_t dot = text.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return false;
   std::string type = text.substr(0, dot);
-  if (type == "localPosition" || type == "localEulerAngles" || type == "localScale") return false;
+  if (type == "localPosition" || type == "localEulerAngles" || type == "localScale" || type == "localRotation")
+    return false;
   c.property = AnimProperty::ComponentField;
   c.component = type;
   c.field = text.substr(dot + 1);
@@ -96,7 +99,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& displa
       if (!ParseProperty(property, c)) {
         r.Fail(*cn.Find("property"), "unknown property \"" + property +
                                          "\" (localPosition.x/y/z, localEulerAngles.x/y/z, localScale.x/y/z, "
-                                         "active, or Component.field)");
+                                         "localRotation.x/y/z/w, active, or Component.field)");
         break;
       }
       if (interp != "linear" && interp != "step") {
@@ -203,6 +206,10 @@ float Pose::Current(const Entry& e) {
     case AnimProperty::ScaleX: return t.localScale().x;
     case AnimProperty::ScaleY: return t.localScale().y;
     case AnimProperty::ScaleZ: return t.localScale().z;
+    case AnimProperty::RotationX: return t.localRotation().x;
+    case AnimProperty::RotationY: return t.localRotation().y;
+    case AnimProperty::RotationZ: return t.localRotation().z;
+    case AnimProperty::RotationW: return t.localRotation().w;
     case AnimProperty::Active: return o->activeSelf() ? 1.f : 0.f;
     case AnimProperty::ComponentField: {
       Component* c = nullptr;
@@ -236,7 +243,15 @@ void Pose::Set(const Entry& e) {
 void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time) {
   for (const AnimCurve& c : clip.curves) {
     Transform* t = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
-    if (t) Set(Entry{t->objectId(), c.property, c.component, c.field, c.Evaluate(float(time))});
+    if (!t) continue;
+    const ObjectId id = t->objectId();
+    const float value = c.Evaluate(float(time));
+    // Runs for every curve of every playing clip each frame: the entry is built in place, so
+    // the curve's component and field names are copied once rather than into a temporary too.
+    if (Entry* have = const_cast<Entry*>(Find(id, c.property, c.component, c.field)))
+      have->value = value;
+    else
+      entries_.push_back(Entry{id, c.property, c.component, c.field, value});
   }
 }
 
@@ -261,7 +276,8 @@ void Pose::Apply() const {
     if (!o) continue;
     Transform& t = o->transform();
     Vec3 pos = t.localPosition(), scale = t.localScale(), euler{};
-    bool movePos = false, moveEuler = false, moveScale = false, haveEuler = false;
+    Quat rot = t.localRotation();
+    bool movePos = false, moveEuler = false, moveScale = false, haveEuler = false, moveRot = false;
     int active = -1;
     for (size_t j = i; j < entries_.size(); ++j) {
       const Entry& e = entries_[j];
@@ -278,6 +294,10 @@ void Pose::Apply() const {
       } else if (e.property <= AnimProperty::ScaleZ) {
         scale[p - int(AnimProperty::ScaleX)] = e.value;
         moveScale = true;
+      } else if (e.property <= AnimProperty::RotationW) {
+        float* q[4] = {&rot.x, &rot.y, &rot.z, &rot.w};
+        *q[p - int(AnimProperty::RotationX)] = e.value;
+        moveRot = true;
       } else if (e.property == AnimProperty::Active) {
         active = e.value >= 0.5f ? 1 : 0;
       } else {
@@ -297,6 +317,9 @@ void Pose::Apply() const {
     }
     if (movePos) t.SetLocalPosition(pos);
     if (moveEuler) t.SetLocalEulerAngles(euler);
+    // Components lerped apart (keys, cross-fades, layers) are a normalised lerp of the rotation;
+    // a quaternion curve wins over Euler curves on the same object.
+    if (moveRot) t.SetLocalRotation(rot.Normalized());
     if (moveScale) t.SetLocalScale(scale);
     // Shown last, so an object shown by this pose appears already posed.
     if (active >= 0 && o->activeSelf() != (active == 1)) o->SetActive(active == 1);

@@ -20,7 +20,9 @@ class SceneObject;
 enum class ClipWrap { Once, Loop, Clamp };
 
 /// What a curve drives. Component fields name a registered type and one of its number or bool
-/// fields ("Light.intensity").
+/// fields ("Light.intensity"). RotationX..W are the local rotation's quaternion components
+/// (imported models): the four are written together and normalised, so sampling them key by key
+/// interpolates the rotation (see Pose::Apply).
 enum class AnimProperty {
   PositionX,
   PositionY,
@@ -31,6 +33,10 @@ enum class AnimProperty {
   ScaleX,
   ScaleY,
   ScaleZ,
+  RotationX,
+  RotationY,
+  RotationZ,
+  RotationW,
   Active,
   ComponentField
 };

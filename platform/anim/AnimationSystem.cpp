@@ -9,7 +9,7 @@ VESPER_ENGINE_SYSTEM(AnimationSystem, SystemOrder::Animation);
 void AnimationSystem::Add(ComponentId id, AnimPass pass) {
   for (Entry& e : entries_)
     if (e.id == id) return void(e.pass = pass);
-  entries_.push_back({id, pass});
+  entries_.push_back({id, pass, dynamic_cast<LateAnimated*>(world_.Get(id))});
 }
 
 void AnimationSystem::Remove(ComponentId id) {
@@ -29,7 +29,7 @@ void AnimationSystem::OnFrameStart() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     Component* c = ResolveComponent(entries_[i].id);
     if (c && c->isActiveAndEnabled())
-      if (auto* a = dynamic_cast<LateAnimated*>(c)) a->BeforeFrame();
+      if (LateAnimated* a = entries_[i].late) a->BeforeFrame();
   }
   running_ = false;
 }
@@ -47,7 +47,7 @@ void AnimationSystem::OnLateFrame() {
         continue;
       }
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* a = dynamic_cast<LateAnimated*>(c)) a->LateAnimate(t.deltaTime, t.unscaledDeltaTime);
+      if (LateAnimated* a = entries_[i].late) a->LateAnimate(t.deltaTime, t.unscaledDeltaTime);
     }
   }
   running_ = false;

@@ -42,6 +42,9 @@ class AnimationSystem : public EngineSystem {
   struct Entry {
     ComponentId id;
     AnimPass pass;
+    // The component as what it animates, cast once when it registers: the side cast cost more
+    // than most animators' work, twice a frame. Used only while `id` still resolves.
+    LateAnimated* late = nullptr;
   };
   World& world_;
   std::vector<Entry> entries_;

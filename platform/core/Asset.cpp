@@ -33,6 +33,11 @@ std::string AssetCache::FullPath(const std::string& assetPath) {
 
 void AssetCache::RegisterAny(const void* key, AnyLoader loader) { S().loaders[key] = std::move(loader); }
 
+AssetCache::AnyLoader AssetCache::LoaderAny(const void* key) {
+  auto it = S().loaders.find(key);
+  return it == S().loaders.end() ? AnyLoader() : it->second;
+}
+
 void AssetCache::SetKindAny(const void* key, AssetKind kind) { S().kinds[key] = kind; }
 
 AssetKind AssetCache::KindOf(const void* key) {

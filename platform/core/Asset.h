@@ -30,6 +30,12 @@ class AssetCache {
       return std::static_pointer_cast<void>(loader(f, a, e));
     });
   }
+  /// The loader registered for T so far (empty if none): a module that adds a way to name T
+  /// (a part of a model file) registers a loader that hands other paths to this one.
+  template <class T>
+  static AnyLoader LoaderOf() {
+    return LoaderAny(Registry::KeyOf<T>());
+  }
   /// Names the kind of asset T is, so string fields marked with that kind are checked with T's
   /// loader (and messages name the kind).
   template <class T>
@@ -67,6 +73,7 @@ class AssetCache {
  private:
   static void RegisterAny(const void* key, AnyLoader loader);
   static void SetKindAny(const void* key, AssetKind kind);
+  static AnyLoader LoaderAny(const void* key);
   static std::shared_ptr<const void> LoadAny(const void* key, const std::string& path, std::string* error);
   static void PutAny(const void* key, const std::string& path, std::shared_ptr<void> asset);
 };

@@ -62,6 +62,8 @@ class Component {
   const ComponentType* type() const { return type_; }
   /// The registered type name ("GameManager"); empty for unregistered types.
   const std::string& typeName() const;
+  /// The hooks its type overrides (Hook:: bits of ComponentHooks.h).
+  uint8_t hooks() const { return hooks_; }
 
   template <class T>
   T* GetComponent() const;

@@ -8,13 +8,17 @@
 namespace vesper {
 
 class Component;
+class Collider;
 
 /// Bits of a component type's hook mask.
 namespace Hook {
 constexpr uint8_t FirstFrame = 1;
 constexpr uint8_t Frame = 2;
 constexpr uint8_t PhysicsStep = 4;
-constexpr uint8_t All = FirstFrame | Frame | PhysicsStep;  ///< for a component of unknown type
+/// Not a step of the loop: the physics world asks it before delivering a trigger's stay, the
+/// one contact hook sent every step for as long as two things overlap.
+constexpr uint8_t TriggerStay = 8;
+constexpr uint8_t All = FirstFrame | Frame | PhysicsStep | TriggerStay;  ///< for a component of unknown type
 }  // namespace Hook
 
 /// The hooks T (or a class between it and Component) overrides. `&T::OnFrame` names the class
@@ -26,6 +30,7 @@ constexpr uint8_t HooksOverriddenBy() {
   if constexpr (!std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>) mask |= Hook::FirstFrame;
   if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) mask |= Hook::Frame;
   if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) mask |= Hook::PhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) mask |= Hook::TriggerStay;
   return mask;
 }
 

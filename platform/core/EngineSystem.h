@@ -15,6 +15,7 @@ class World;
 /// declared system when it is created and keeps each until it goes; this list is the only place
 /// the order is written.
 enum class SystemOrder : uint8_t {
+  Ads,         ///< the ads SDK's deliveries and main-loop executor; suspends input while it covers the game
   Input,       ///< samples the frame's input before anything reads it
   Physics,     ///< fixed steps, then trigger and collision dispatch
   Ui,          ///< pointer dispatch, from the input just sampled
@@ -41,6 +42,8 @@ class EngineSystem {
   virtual void OnEndOfFrame() {}
   /// Every object not surviving scene loads was just destroyed.
   virtual void OnSceneCleared() {}
+  /// The app went to the background (true) or came back, after the components have heard it.
+  virtual void OnAppBackground(bool background) { (void)background; }
 };
 
 namespace detail {

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -24,6 +25,9 @@ LogState& State() {
 }
 
 std::string Format(const char* fmt, va_list args) {
+  // Fixed messages are common on per-frame paths: without a conversion the text is the format
+  // itself, so the two formatting passes are skipped.
+  if (!std::strchr(fmt, '%')) return std::string(fmt);
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, fmt, copy);
@@ -50,18 +54,26 @@ void Log::Write(LogLevel level, std::string text) {
   {
     std::lock_guard lock(s.mutex);
     line = LogLine{level, s.clock ? s.clock() : 0.0, std::move(text)};
-    char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "[%9.3f] %-7s ", line.gameTime, LevelName(level));
-    if (s.toStderr) std::fprintf(stderr, "%s%s\n", stamp, line.text.c_str());
-    if (s.file) {
-      std::fprintf(s.file, "%s%s\n", stamp, line.text.c_str());
-      std::fflush(s.file);
+    // Per-frame diagnostics mostly go nowhere but the kept lines: the stamp is made only for
+    // a stream that prints it, and the line is copied only for sinks that need it afterwards.
+    if (s.toStderr || s.file) {
+      char stamp[48];
+      std::snprintf(stamp, sizeof stamp, "[%9.3f] %-7s ", line.gameTime, LevelName(level));
+      if (s.toStderr) std::fprintf(stderr, "%s%s\n", stamp, line.text.c_str());
+      if (s.file) {
+        std::fprintf(s.file, "%s%s\n", stamp, line.text.c_str());
+        std::fflush(s.file);
+      }
     }
     // Diagnostics run on per-frame paths, so a long session must not keep every line: the
     // oldest half goes once the cap is reached, which leaves checks plenty to look back on.
     if (s.lines.size() >= kKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + long(kKeptLines / 2));
-    s.lines.push_back(line);
     for (auto& [id, fn] : s.sinks) sinks.push_back(fn);
+    if (sinks.empty()) {
+      s.lines.push_back(std::move(line));
+      return;
+    }
+    s.lines.push_back(line);
   }
   for (auto& fn : sinks) fn(line);
 }

@@ -97,6 +97,7 @@ const char* AssetKindName(AssetKind kind) {
     case AssetKind::Prefab: return "prefab";
     case AssetKind::Animator: return "animator controller";
     case AssetKind::PostProfile: return "post-processing profile";
+    case AssetKind::Model: return "model";
   }
   return "?";
 }

@@ -91,7 +91,20 @@ class ComponentType;
 
 /// What a string field names, so the validator can check that the asset exists and loads.
 /// `Asset<T>` fields need no mark: their type says what they load.
-enum class AssetKind { None, Sound, Clip, Timeline, Material, Mesh, Sprite, Scene, Prefab, Animator, PostProfile };
+enum class AssetKind {
+  None,
+  Sound,
+  Clip,
+  Timeline,
+  Material,
+  Mesh,
+  Sprite,
+  Scene,
+  Prefab,
+  Animator,
+  PostProfile,
+  Model
+};
 
 /// "sound", "scene", ... for messages.
 const char* AssetKindName(AssetKind kind);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -78,6 +79,7 @@ World* World::SwapCurrent(World* w) { return std::exchange(g_current, w); }
 // Objects
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {
+  CheckThread("World::CreateObject");
   uint32_t index;
   if (!freeObjects_.empty()) {
     index = freeObjects_.back();
@@ -111,13 +113,24 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
   return o;
 }
 
+void World::OffThread(const char* what) {
+  std::fprintf(stderr,
+               "vesper: %s called off the main loop: scene objects belong to the main loop's thread; "
+               "hand the work to the main loop (the ads SDK's MainLoopExecutor::Post)\n",
+               what);
+  std::fflush(stderr);
+  std::abort();
+}
+
 SceneObject* World::Get(ObjectId id) const {
+  CheckThread("World::Get(ObjectId)");
   if (id.world != index_ || id.index >= objects_.size()) return nullptr;
   const ObjectSlot& s = objects_[id.index];
   return s.generation == id.generation ? s.obj.get() : nullptr;
 }
 
 Component* World::Get(ComponentId id) const {
+  CheckThread("World::Get(ComponentId)");
   if (id.world != index_ || id.index >= components_.size()) return nullptr;
   const ComponentSlot& s = components_[id.index];
   return s.generation == id.generation ? s.c.get() : nullptr;
@@ -347,6 +360,7 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
 }
 
 void World::Destroy(SceneObject& obj, float delay) {
+  CheckThread("World::Destroy");
   if (delay > 0) {
     delayedDestroys_.emplace_back(obj.id_, time_.time + delay);
     return;
@@ -581,6 +595,7 @@ void World::SetAppBackground(bool background) {
     Component* c = Get(order_[i]);
     if (c && c->live_) c->OnAppBackground(background);
   }
+  ForEachSystem([background](EngineSystem& s) { s.OnAppBackground(background); });
 }
 
 void World::RebuildOrder() {
@@ -685,6 +700,7 @@ void World::PhysicsStep() {
 //   7. destruction of everything destroyed this frame; it happens last
 //   8. end-of-frame work (scene replacement), then systems' end of frame
 void World::Step(float dt) {
+  CheckThread("World::Step");
   g_current = this;
   if (dt < 0) dt = 0;
   time_.realtimeSinceStartup += dt;
@@ -752,6 +768,7 @@ void World::Step(float dt) {
 // Routines and delayed calls: the world checks the owner is shown, the scheduler keeps them.
 
 RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
+  CheckThread("World::StartRoutine");
   if (!routine.Valid()) return {};
   SceneObject* o = Get(owner.owner_);
   if (!o || !o->activeInHierarchy_) {
@@ -769,6 +786,7 @@ bool World::IsRoutineRunning(const Component& owner, std::string_view name) cons
 }
 
 void World::Invoke(Component& owner, std::string operation, float delay, float repeat) {
+  CheckThread("World::Invoke");
   // Delayed calls end when their owner is hidden, so one asked for while hidden would be gone
   // before it was due; refused the same way as a routine.
   SceneObject* o = Get(owner.owner_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,18 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+
+  /// Scene objects belong to the thread that created the world (the main loop). With
+  /// VESPER_THREAD_CHECKS (every build but Release) reaching objects, components, routines or
+  /// delayed calls from another thread (an SDK callback, a worker) aborts with a message naming
+  /// the call: a data race would otherwise corrupt the scene silently.
+  void CheckThread(const char* what) const {
+#if VESPER_THREAD_CHECKS
+    if (std::this_thread::get_id() != owner_) OffThread(what);
+#else
+    (void)what;
+#endif
+  }
 
   /// The world that was created or stepped most recently (static accessors use it).
   static World* Current();
@@ -173,6 +186,8 @@ class World {
   void PhysicsStep();
   [[noreturn]] static void NoSuchSystem(size_t index);
 
+  [[noreturn]] static void OffThread(const char* what);
+  std::thread::id owner_ = std::this_thread::get_id();
   uint16_t index_ = 0;
   std::vector<ObjectSlot> objects_;
   std::vector<uint32_t> freeObjects_;

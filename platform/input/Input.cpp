@@ -33,8 +33,27 @@ Input* Input::Instance() {
   return w ? &w->System<Input>() : nullptr;
 }
 
+namespace {
+std::function<void(const Input::Event&)>& FeedObserver() {
+  static std::function<void(const Input::Event&)> observer;
+  return observer;
+}
+}  // namespace
+
+void Input::SetFeedObserver(std::function<void(const Event&)> observer) { FeedObserver() = std::move(observer); }
+
+void Input::FeedEvent(const Event& e) { Push(e); }
+
+std::string_view Input::ButtonName(int code) {
+  return code >= 0 && code < kButtonCount ? kButtonNames[code] : std::string_view();
+}
+
 void Input::Push(Event e) {
-  if (Input* in = Instance()) in->queue_.push_back(std::move(e));
+  Input* in = Instance();
+  if (!in) return;
+  // Only what reaches a world is recorded: a replay feeds the same world the same events.
+  if (FeedObserver()) FeedObserver()(e);
+  in->queue_.push_back(std::move(e));
 }
 
 int Input::ButtonIndex(std::string_view name) {
@@ -139,6 +158,12 @@ void Input::OnFrameStart() {
   mousePrev_ = mouse_;
   text_.clear();
   changedThisFrame_.clear();
+  if (suspended_) {
+    queue_.clear();
+    Event reset{};
+    reset.kind = EventKind::Reset;
+    queue_.push_back(reset);
+  }
 
   size_t used = 0;
   bool touched = false;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +131,15 @@ class Input : public EngineSystem {
   /// Forgets every touch, button and key (the app lost focus).
   static void FeedReset();
 
- private:
-  /// The input of World::Current(); nullptr without a world.
-  static Input* Instance();
+  /// While suspended (something of the platform covers the game, e.g. a full-screen advert) each
+  /// frame drops what was fed and reads as no touches, buttons or keys; touches held when it
+  /// began end as canceled.
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
+
+  // --- Recording ---
+  /// One fed device event, as the Feed calls queue it: what a recording stores. `code` is the
+  /// mouse button, the KeyCode or the named button's index (see ButtonName).
   enum class EventKind { TouchDown, TouchMove, TouchUp, MousePos, MouseButton, Text, Key, Button, Reset };
   struct Event {
     EventKind kind;
@@ -142,6 +149,18 @@ class Input : public EngineSystem {
     bool down = false;
     std::string text;
   };
+  /// Called with every event fed to the current world's input, in feeding order (process-wide;
+  /// an empty function stops it).
+  static void SetFeedObserver(std::function<void(const Event&)> observer);
+  /// Queues a recorded event as its Feed call would (seen by the observer too).
+  static void FeedEvent(const Event& e);
+  /// The named button of index `code`; empty out of range.
+  static std::string_view ButtonName(int code);
+  static int ButtonCode(std::string_view name) { return ButtonIndex(name); }
+
+ private:
+  /// The input of World::Current(); nullptr without a world.
+  static Input* Instance();
   struct TouchSlot {
     Touch touch;
     int64_t source = 0;
@@ -164,6 +183,7 @@ class Input : public EngineSystem {
   std::array<bool, kKeyCount> keyHeld_{}, keyWas_{};
   std::array<bool, kButtonCount> fedHeld_{}, fedWas_{};
   std::string text_;
+  bool suspended_ = false;
   std::vector<int64_t> changedThisFrame_;  // touch sources / mouse (-1) that began this frame
 };
 

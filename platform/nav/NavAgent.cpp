@@ -79,6 +79,7 @@ bool NavAgent::Replan(const NavMeshData& mesh) {
 }
 
 void NavAgent::UpdateRemaining(const NavMeshData& mesh) {
+  looked_ = {follower_.changes(), areaMask, meshGeneration_, nextPosition_, hasPath_, true};
   corners_.clear();
   reachesEnd_ = true;
   remainingDistance_ = 0;
@@ -124,6 +125,7 @@ bool NavAgent::Warp(Vec3 p) {
 }
 
 void NavAgent::ResetPath() {
+  looked_.valid = false;  // what follows is not what UpdateRemaining would leave
   hasPath_ = false;
   if (follower_.placed()) follower_.ClearPath();
   corners_.clear();
@@ -158,7 +160,10 @@ void NavAgent::Step(float dt) {
     return;
   }
   if (hasPath_ && (areaMask != plannedMask_ || !follower_.IsValid(mesh, areaMask))) Replan(mesh);
-  UpdateRemaining(mesh);
+  const bool current = looked_.valid && looked_.changes == follower_.changes() && looked_.mask == areaMask &&
+                       looked_.generation == meshGeneration_ && looked_.hasPath == hasPath_ &&
+                       looked_.from == nextPosition_;
+  if (!current) UpdateRemaining(mesh);
 
   const Vec3 pos = nextPosition_;
   Vec3 desired{};

@@ -92,6 +92,16 @@ class NavAgent : public Component {
   NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathComplete;
   uint32_t plannedMask_ = NavMesh::AllAreas;
   std::vector<Vec3> corners_;
+  // What corners_ and the distances were worked out from: a Step right after SetDestination
+  // finds them still current and does not look ahead again.
+  struct Looked {
+    uint32_t changes = 0;
+    uint32_t mask = 0;
+    uint64_t generation = 0;
+    Vec3 from{};
+    bool hasPath = false;
+    bool valid = false;
+  } looked_;
 };
 
 }  // namespace vesper

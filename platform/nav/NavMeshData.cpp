@@ -310,6 +310,10 @@ bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, uint32_t areaM
 
 struct NavPathFollower::Impl {
   dtPathCorridor corridor;
+  // Scratch of Corners, kept so looking ahead allocates nothing once warm.
+  std::vector<float> verts;
+  std::vector<unsigned char> flags;
+  std::vector<dtPolyRef> refs;
   Impl() { corridor.init(kMaxPathPolys); }
 };
 
@@ -324,6 +328,7 @@ bool NavPathFollower::Place(const NavMeshData& mesh, const Vec3& p, const Vec3& 
   float pt[3];
   m.query->findNearestPoly(&p.x, &extents.x, &filter, &ref, pt);
   if (!ref) return false;
+  ++changes_;
   impl_->corridor.reset(ref, pt);
   placed_ = true;
   return true;
@@ -336,6 +341,7 @@ bool NavPathFollower::SetTarget(const NavMeshData& mesh, const Vec3& target, con
                                 NavMeshPathStatus& status) {
   NavMeshData::Impl& m = mesh.impl();
   if (!placed_ || !m.query || !Finite(target)) return false;
+  ++changes_;
   dtNavMeshQuery& q = *m.query;
   const dtQueryFilter& filter = m.Filter(areaMask);
   dtPolyRef endRef = 0;
@@ -359,6 +365,7 @@ bool NavPathFollower::SetTarget(const NavMeshData& mesh, const Vec3& target, con
 }
 
 void NavPathFollower::ClearPath() {
+  ++changes_;
   dtPathCorridor& c = impl_->corridor;
   float pos[3];
   dtVcopy(pos, c.getPos());
@@ -368,6 +375,7 @@ void NavPathFollower::ClearPath() {
 Vec3 NavPathFollower::MoveTo(const NavMeshData& mesh, const Vec3& p, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (placed_ && m.query && Finite(p)) {
+    ++changes_;
     const dtQueryFilter& filter = m.Filter(areaMask);
     impl_->corridor.movePosition(&p.x, m.query, &filter);
   }
@@ -382,9 +390,12 @@ void NavPathFollower::Corners(const NavMeshData& mesh, uint32_t areaMask, int ma
   if (!placed_ || !m.query || maxCorners <= 0) return;
   maxCorners = std::min(maxCorners, kMaxPathPolys);
   const size_t cap = static_cast<size_t>(maxCorners);
-  std::vector<float> verts(cap * 3);
-  std::vector<unsigned char> flags(cap);
-  std::vector<dtPolyRef> refs(cap);
+  std::vector<float>& verts = impl_->verts;
+  std::vector<unsigned char>& flags = impl_->flags;
+  std::vector<dtPolyRef>& refs = impl_->refs;
+  if (verts.size() < cap * 3) verts.resize(cap * 3);
+  if (flags.size() < cap) flags.resize(cap);
+  if (refs.size() < cap) refs.resize(cap);
   const dtQueryFilter& filter = m.Filter(areaMask);
   int n = impl_->corridor.findCorners(verts.data(), flags.data(), refs.data(), maxCorners, m.query, &filter);
   for (int i = 0; i < n; ++i) out.push_back(V(&verts[size_t(i) * 3]));
@@ -395,6 +406,7 @@ void NavPathFollower::Corners(const NavMeshData& mesh, uint32_t areaMask, int ma
 void NavPathFollower::Optimize(const NavMeshData& mesh, const Vec3& next, float range, uint32_t areaMask) {
   NavMeshData::Impl& m = mesh.impl();
   if (!placed_ || !m.query) return;
+  ++changes_;
   const dtQueryFilter& filter = m.Filter(areaMask);
   impl_->corridor.optimizePathVisibility(&next.x, range, m.query, &filter);
 }

@@ -63,7 +63,12 @@ class NavPathFollower {
   /// Puts the follower at the mesh point nearest `p` within `extents`; false if none.
   bool Place(const NavMeshData& mesh, const Vec3& p, const Vec3& extents, uint32_t areaMask);
   bool placed() const { return placed_; }
-  void Unplace() { placed_ = false; }
+  void Unplace() {
+    placed_ = false;
+    ++changes_;
+  }
+  /// Counts the calls that may have changed the position or the path: equal counts, same state.
+  uint32_t changes() const { return changes_; }
   Vec3 position() const;
   Vec3 target() const;
 
@@ -87,6 +92,7 @@ class NavPathFollower {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool placed_ = false;
+  uint32_t changes_ = 0;
 };
 
 }  // namespace vesper

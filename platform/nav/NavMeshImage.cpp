@@ -251,6 +251,46 @@ NavMeshImage NavMeshImage::Draw(World& world, int size) {
   return img;
 }
 
+namespace {
+Rgb ToRgb(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)}; }
+}  // namespace
+
+void NavMeshImage::DrawDisc(float x, float z, float radiusPx, uint32_t rgb) {
+  Canvas(*this).Disc({(x - minX) / metresPerPixel, (maxZ - z) / metresPerPixel}, radiusPx, ToRgb(rgb));
+}
+
+void NavMeshImage::DrawSquare(float x, float z, float halfPx, uint32_t rgb, bool filled) {
+  const Vec2 c{(x - minX) / metresPerPixel, (maxZ - z) / metresPerPixel};
+  std::vector<Vec2> pts = {c + Vec2{-halfPx, -halfPx}, c + Vec2{halfPx, -halfPx}, c + Vec2{halfPx, halfPx},
+                           c + Vec2{-halfPx, halfPx}};
+  Canvas canvas(*this);
+  if (filled) canvas.FillPolygon(pts, ToRgb(rgb), 1);
+  canvas.Outline(pts, ToRgb(rgb), 2);
+}
+
+void NavMeshImage::DrawLine(float x0, float z0, float x1, float z1, uint32_t rgb, int thickness) {
+  Canvas(*this).Line({(x0 - minX) / metresPerPixel, (maxZ - z0) / metresPerPixel},
+                     {(x1 - minX) / metresPerPixel, (maxZ - z1) / metresPerPixel}, ToRgb(rgb), thickness);
+}
+
+void NavMeshImage::DrawBox(float x0, float z0, float x1, float z1, uint32_t rgb, float fillAlpha) {
+  auto px = [&](float x, float z) { return Vec2{(x - minX) / metresPerPixel, (maxZ - z) / metresPerPixel}; };
+  std::vector<Vec2> pts = {px(x0, z0), px(x1, z0), px(x1, z1), px(x0, z1)};
+  Canvas canvas(*this);
+  if (fillAlpha > 0) canvas.FillPolygon(pts, ToRgb(rgb), std::min(fillAlpha, 1.0f));
+  canvas.Outline(pts, ToRgb(rgb), 2);
+}
+
+void NavMeshImage::FillPixels(int px, int py, int w, int h, uint32_t rgb, float alpha) {
+  Canvas canvas(*this);
+  for (int y = py; y < py + h; ++y)
+    for (int x = px; x < px + w; ++x) canvas.Blend(x, y, ToRgb(rgb), alpha);
+}
+
+void NavMeshImage::DrawLabel(int px, int py, const std::string& text, uint32_t rgb, int scale) {
+  Canvas(*this).Text(float(px), float(py), text, ToRgb(rgb), scale);
+}
+
 bool NavMeshImage::WritePng(const std::string& path, std::string* error) const {
   if (width <= 0 || height <= 0 || !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
     if (error) *error = path + ": cannot write the image";

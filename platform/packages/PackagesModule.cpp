@@ -5,6 +5,7 @@
 #include "platform/packages/FirstPersonController.h"
 #include "platform/packages/FixedJoystick.h"
 #include "platform/packages/NavigationMarkers.h"
+#include "platform/packages/OnScreenKey.h"
 #include "platform/packages/PressedStateButton.h"
 #include "platform/packages/ThirdPersonCharacter.h"
 #include "platform/packages/TouchLookField.h"
@@ -33,6 +34,6 @@ void RegisterPackagesModule() {
   Registry& r = Registry::Instance();
   RegisterMotion(r);
   RegisterTypes<TweenAnimation, CameraShaker, ThirdPersonCharacter, FirstPersonController, FixedJoystick,
-                TouchLookField, PressedStateButton, NavigationMarkers>();
+                TouchLookField, PressedStateButton, OnScreenKey, NavigationMarkers>();
 }
 }  // namespace vesper

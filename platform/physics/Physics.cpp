@@ -16,7 +16,15 @@ using namespace physics_detail;
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dyn.setGravity({0, -9.81f, 0});
+  // Only what is awake gets its bounds refreshed each step: static colliders sleep between the
+  // steps they move in (WakeStatic), and whatever moves a body wakes it.
+  dyn.setForceUpdateAllAabbs(false);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  sphereBox.solid = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  boxSphere.solid = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+  boxSphere.sphereFirst = false;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -118,6 +126,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
   for (auto& b : m.bodies) b->preVelocity = b->inWorld ? b->rb->getLinearVelocity() : btVector3(0, 0, 0);
   // No sub-steps: exactly one simulation step of the fixed length.
   m.dyn.stepSimulation(step, 0, step);
+  m.SleepStatics();
   m.WriteBack();
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -91,6 +92,12 @@ class PhysicsWorld : public EngineSystem {
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = 1e5f,
                                      LayerMask layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+  /// Whether the ray crosses the bounding box of a collider whose object is tagged `tag`, within
+  /// `maxDistance`, on the layers and trigger setting Raycast would use. False means no cast
+  /// with the same arguments can hit such a collider; true that one may (the shapes are not
+  /// tested). A fraction of a cast's cost when few objects carry the tag.
+  bool RayMayReachTag(const Vec3& origin, const Vec3& direction, float maxDistance, std::string_view tag,
+                      LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
   /// Colliders touching or inside the sphere, in scene order. Pointers are good for this call.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
@@ -140,6 +147,8 @@ class Physics {
   static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = 1e5f,
                                             LayerMask layerMask = kAllLayers,
                                             QueryTriggers triggers = QueryTriggers::UseGlobal);
+  static bool RayMayReachTag(const Vec3& origin, const Vec3& direction, float maxDistance, std::string_view tag,
+                             LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
   static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,

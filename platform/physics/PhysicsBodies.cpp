@@ -323,8 +323,10 @@ void PhysicsWorld::Impl::Sync(bool everything) {
       s->layer = layer;
       if (s->inCompound)
         s->body->dirty = anyBodyDirty = true;
-      else if (s->own)
+      else if (s->own) {
         s->own->getBroadphaseHandle()->m_collisionFilterGroup = int(1u << layer);
+        if (!s->body) WakeStatic(*s->own);
+      }
     }
     if (UpdateShape(*s, *c)) {
       if (s->inCompound)
@@ -353,6 +355,7 @@ void PhysicsWorld::Impl::Sync(bool everything) {
         s->pose = p;
         s->own->setWorldTransform(p);
         dyn.updateSingleAabb(s->own.get());
+        if (!s->body) WakeStatic(*s->own);
       }
     } else if (s->inCompound) {
       BodySlot& b = *s->body;
@@ -364,6 +367,8 @@ void PhysicsWorld::Impl::Sync(bool everything) {
       } else {
         s->pose = p;
         b.compound->updateChildTransform(s->child, p, true);
+        // A sleeping body's bounds are not refreshed by the step.
+        if (b.inWorld) dyn.updateSingleAabb(b.rb.get());
       }
     }
   }

@@ -31,6 +31,73 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return a.dynamic || b.dynamic;
 }
 
+namespace {
+
+// A sphere against a box where one of them is a trigger: only whether they overlap counts (a
+// trigger pushes nothing), and Bullet's general convex test (GJK, then EPA for a deep overlap
+// such as the nun's 4 m volume sunk in the ground) cost more than the rest of a quiet step. The
+// answer is the same: the box is taken with its corners rounded by its margin, as Bullet's test
+// sees it, and the sphere whole.
+class TriggerSphereBox : public btActivatingCollisionAlgorithm {
+ public:
+  TriggerSphereBox(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                   const btCollisionObjectWrapper* w1, bool sphereFirst)
+      : btActivatingCollisionAlgorithm(ci, w0, w1),
+        sphereFirst_(sphereFirst),
+        manifold_(m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject())) {}
+  ~TriggerSphereBox() override { m_dispatcher->releaseManifold(manifold_); }
+
+  void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo&,
+                        btManifoldResult* out) override {
+    const btCollisionObjectWrapper* sw = sphereFirst_ ? w0 : w1;
+    const btCollisionObjectWrapper* bw = sphereFirst_ ? w1 : w0;
+    const auto* sphere = static_cast<const btSphereShape*>(sw->getCollisionShape());
+    const auto* box = static_cast<const btBoxShape*>(bw->getCollisionShape());
+    out->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    const btTransform& boxPose = bw->getWorldTransform();
+    const btVector3 sphereCentre = sw->getWorldTransform().getOrigin();
+    const btVector3 centre = boxPose.invXform(sphereCentre);
+    const btScalar margin = box->getMargin();
+    const btVector3 inner = box->getHalfExtentsWithMargin() - btVector3(margin, margin, margin);
+    btVector3 closest = centre;
+    closest.setMax(-inner);
+    closest.setMin(inner);
+    const btVector3 off = centre - closest;
+    const btScalar dist = off.length();
+    const btScalar reach = sphere->getRadius() + margin;
+    if (dist > reach) return;
+    const btVector3 nLocal = dist > SIMD_EPSILON ? off / dist : btVector3(0, 1, 0);
+    const btVector3 n = boxPose.getBasis() * nLocal;  // from the box toward the sphere
+    const btScalar depth = dist - reach;
+    if (sphereFirst_)
+      out->addContactPoint(n, boxPose * (closest + nLocal * margin), depth);
+    else
+      out->addContactPoint(-n, sphereCentre - n * sphere->getRadius(), depth);
+  }
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(manifold_); }
+
+ private:
+  bool sphereFirst_;
+  btPersistentManifold* manifold_;
+};
+
+}  // namespace
+
+btCollisionAlgorithm* TriggerSphereBoxFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                     const btCollisionObjectWrapper* w0,
+                                                                     const btCollisionObjectWrapper* w1) {
+  // A part of a compound shares its compound's manifold: left to Bullet's own test.
+  const bool trigger = RoleOf(w0->getCollisionObject()).trigger || RoleOf(w1->getCollisionObject()).trigger;
+  if (!trigger || ci.m_manifold) return solid->CreateCollisionAlgorithm(ci, w0, w1);
+  void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerSphereBox));
+  return new (mem) TriggerSphereBox(ci, w0, w1, sphereFirst);
+}
+
 ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kColliderObject) return static_cast<ColliderSlot*>(const_cast<void*>(o->getUserPointer()));
   if (o->getUserIndex() == kBodyObject) {
@@ -48,19 +115,32 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
 
 using namespace physics_detail;
 
-void PhysicsWorld::Impl::Deliver(ObjectId target, const std::function<void(Component&)>& hook) {
+void PhysicsWorld::Impl::Deliver(ObjectId target, const std::function<void(Component&)>& hook, uint8_t only) {
   SceneObject* o = world.Get(target);
   if (!o || !o->activeInHierarchy()) return;
+  auto wants = [&](const Component* c) { return c && (!only || (c->hooks() & only)); };
+  if (only) {
+    // Most objects have nothing that listens (a stay goes out every step): no copy, no calls.
+    const auto& live = o->componentIds();
+    if (std::none_of(live.begin(), live.end(), [&](ComponentId id) { return wants(world.Get(id)); })) return;
+  }
   std::vector<ComponentId> ids = o->componentIds();
   for (ComponentId id : ids) {
     Component* c = world.Get(id);
-    if (c && c->isActiveAndEnabled()) hook(*c);
+    if (wants(c) && c->isActiveAndEnabled()) hook(*c);
   }
 }
 
 std::vector<ObjectId> PhysicsWorld::Impl::Listeners(const Collider& c) const {
   std::vector<ObjectId> out{c.objectId()};
-  const RigidBody* body = c.slot_ && c.slot_->body ? Resolve(*c.slot_->body) : c.attachedRigidbody();
+  const RigidBody* body = nullptr;
+  if (c.slot_ && c.slot_->body)
+    body = Resolve(*c.slot_->body);
+  else if (!(c.slot_ && c.slot_->own && !membershipDirty))
+    body = c.attachedRigidbody();
+  // Otherwise a collider placed on its own while nothing joined or left since: it moves with no
+  // body, and the walk up its parents (every step, for each static collider a trigger touches)
+  // is spared.
   if (body && body->objectId() != c.objectId()) out.push_back(body->objectId());
   return out;
 }
@@ -87,16 +167,19 @@ void PhysicsWorld::Impl::Dispatch(const Event& e) {
       return;
     }
     for (ObjectId t : Listeners(*s)) {
-      Deliver(t, [&](Component& c) {
-        Collider* other2 = static_cast<Collider*>(world.Get(other));
-        if (!other2) return;
-        if (e.kind == Event::Enter)
-          c.OnTriggerEnter(*other2);
-        else if (e.kind == Event::Stay)
-          c.OnTriggerStay(*other2);
-        else
-          c.OnTriggerExit(*other2);
-      });
+      Deliver(
+          t,
+          [&](Component& c) {
+            Collider* other2 = static_cast<Collider*>(world.Get(other));
+            if (!other2) return;
+            if (e.kind == Event::Enter)
+              c.OnTriggerEnter(*other2);
+            else if (e.kind == Event::Stay)
+              c.OnTriggerStay(*other2);
+            else
+              c.OnTriggerExit(*other2);
+          },
+          e.kind == Event::Stay ? Hook::TriggerStay : 0);
     }
   };
   side(e.a, e.b, true);

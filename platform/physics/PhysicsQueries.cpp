@@ -25,7 +25,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(const PhysicsWorld::Impl& i, LayerMask m, bool t, bool a, btVector3 f, btVector3 e)
       : impl(i), mask(m), triggers(t), all(a), from(f), to(e) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return impl.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers);
+    return impl.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers, mask);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -56,10 +56,19 @@ bool PhysicsWorld::Impl::HitTriggers(QueryTriggers q) const {
   return q == QueryTriggers::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggers::Collide;
 }
 
-bool PhysicsWorld::Impl::Accepts(const btCollisionObject* o, bool triggers) const {
+bool PhysicsWorld::Impl::Accepts(const btCollisionObject* o, bool triggers, LayerMask mask) const {
   Role r = RoleOf(o);
-  if (r.none) return false;
-  return !(r.trigger && !triggers);
+  if (r.none || (r.trigger && !triggers)) return false;
+  if (mask == kAllLayers) return true;
+  // Hits are kept only for colliders on the mask; leaving the others out before the exact shape
+  // test gives the same answer without its cost (a query for the player's layer near walls
+  // spent nearly all its time testing walls).
+  if (o->getUserIndex() == kColliderObject)
+    return OnLayers(*static_cast<const ColliderSlot*>(o->getUserPointer()), mask);
+  const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+  for (const ColliderSlot* c : b->children)
+    if (OnLayers(*c, mask)) return true;
+  return false;
 }
 
 bool PhysicsWorld::Impl::OnLayers(const ColliderSlot& s, LayerMask mask) const {
@@ -111,7 +120,7 @@ std::vector<Collider*> PhysicsWorld::Impl::Overlap(btCollisionShape& shape, cons
     Callback(const PhysicsWorld::Impl& i, const btCollisionObject* p, LayerMask m, bool t)
         : impl(i), probe(p), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers);
+      return impl.Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers, mask);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -178,6 +187,41 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   return out;
 }
 
+bool PhysicsWorld::RayMayReachTag(const Vec3& origin, const Vec3& direction, float maxDistance, std::string_view tag,
+                                  LayerMask layerMask, QueryTriggers triggers) {
+  Vec3 dir = direction.Normalized();
+  if (dir.SquaredLength() == 0 || !(maxDistance > 0)) return false;
+  const float length = std::min(maxDistance, 1e5f);
+  impl_->Flush();
+  const bool withTriggers = impl_->HitTriggers(triggers);
+  for (const auto& s : impl_->colliders) {
+    if (s->trigger && !withTriggers) continue;
+    SceneObject* o = impl_->world.Get(s->object);
+    if (!o || o->tag() != tag || !impl_->OnLayers(*s, layerMask)) continue;
+    // The box the broadphase holds for it: every shape test a cast makes lies within it.
+    const btCollisionObject* co = s->own ? s->own.get() : s->inCompound && s->body ? s->body->rb.get() : nullptr;
+    if (!co || !co->getBroadphaseHandle()) continue;
+    const btBroadphaseProxy& p = *co->getBroadphaseHandle();
+    // Slabs, widened a little so a ray grazing a face still counts as crossing it.
+    float enter = 0, leave = length;
+    bool crosses = true;
+    for (int k = 0; k < 3 && crosses; ++k) {
+      const float lo = float(p.m_aabbMin[k]) - 1e-3f, hi = float(p.m_aabbMax[k]) + 1e-3f;
+      if (std::abs(dir[k]) < 1e-12f) {
+        crosses = origin[k] >= lo && origin[k] <= hi;
+        continue;
+      }
+      float t0 = (lo - origin[k]) / dir[k], t1 = (hi - origin[k]) / dir[k];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      crosses = enter <= leave;
+    }
+    if (crosses) return true;
+  }
+  return false;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask layerMask,
                                                    QueryTriggers triggers) {
   btSphereShape sphere(std::max(radius, 1e-4f));
@@ -231,6 +275,12 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
                                             LayerMask layerMask, QueryTriggers triggers) {
   PhysicsWorld* pw = CurrentPhysics();
   return pw ? pw->RaycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
+}
+
+bool Physics::RayMayReachTag(const Vec3& origin, const Vec3& direction, float maxDistance, std::string_view tag,
+                             LayerMask layerMask, QueryTriggers triggers) {
+  PhysicsWorld* pw = CurrentPhysics();
+  return pw && pw->RayMayReachTag(origin, direction, maxDistance, tag, layerMask, triggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask layerMask,

@@ -68,6 +68,7 @@ bool PhysicsWorld::Impl::UpdateShape(ColliderSlot& s, const Collider& c) {
 
 void PhysicsWorld::Impl::RemoveOwn(ColliderSlot& s) {
   if (!s.own) return;
+  std::erase(wokenStatics, s.own.get());
   dyn.removeCollisionObject(s.own.get());
   s.own.reset();
 }
@@ -88,6 +89,7 @@ void PhysicsWorld::Impl::AddOwn(ColliderSlot& s, const Collider& c) {
   o->setInterpolationWorldTransform(s.pose);
   s.own = std::move(o);
   dyn.addCollisionObject(s.own.get(), int(1u << s.layer), -1);
+  if (!s.body) WakeStatic(*s.own);
 }
 
 }  // namespace vesper

@@ -106,6 +106,16 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// Makes the pair test of a sphere and a box: an exact overlap test when one of them is a
+/// trigger (PhysicsContacts.cpp), Bullet's own test otherwise.
+struct TriggerSphereBoxFunc : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* solid = nullptr;  // Bullet's own for the pair
+  bool sphereFirst = true;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override;
+};
+
 /// The collider a collision object (and, for a compound, its child index) stands for.
 ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex);
 
@@ -150,6 +160,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
   physics_detail::PairFilter filter;
+  physics_detail::TriggerSphereBoxFunc sphereBox, boxSphere;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // in the order they joined
   std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -199,6 +210,19 @@ struct PhysicsWorld::Impl {
   /// Gives a collider outside any body's compound its own collision object.
   void AddOwn(ColliderSlot& s, const Collider& c);
 
+  // Static colliders (no body) sleep: Bullet then neither refreshes their bounds nor tests them
+  // against sleeping bodies each step, which was most of a quiet level's step. One that joins,
+  // moves or changes layer is awake for the next step, so what it now touches is found.
+  std::vector<btCollisionObject*> wokenStatics;
+  void WakeStatic(btCollisionObject& o) {
+    o.setActivationState(ACTIVE_TAG);
+    if (std::find(wokenStatics.begin(), wokenStatics.end(), &o) == wokenStatics.end()) wokenStatics.push_back(&o);
+  }
+  void SleepStatics() {
+    for (btCollisionObject* o : wokenStatics) o->setActivationState(ISLAND_SLEEPING);
+    wokenStatics.clear();
+  }
+
   // --- Bodies, membership and sync (PhysicsBodies.cpp) ---
   void RebuildBody(BodySlot& b);
   void ApplyMass(BodySlot& b, const RigidBody& body);
@@ -221,7 +245,9 @@ struct PhysicsWorld::Impl {
   void WriteBack();
 
   // --- Triggers and contacts (PhysicsContacts.cpp) ---
-  void Deliver(ObjectId target, const std::function<void(Component&)>& hook);
+  /// Calls `hook` on the object's enabled components; with `only` (Hook:: bits), on those whose
+  /// type overrides one of those hooks.
+  void Deliver(ObjectId target, const std::function<void(Component&)>& hook, uint8_t only = 0);
   /// The objects that hear about a collider's contacts: its own and its body's.
   std::vector<ObjectId> Listeners(const Collider& c) const;
   void Dispatch(const Event& e);
@@ -233,7 +259,9 @@ struct PhysicsWorld::Impl {
 
   // --- Queries (PhysicsQueries.cpp) ---
   bool HitTriggers(QueryTriggers q) const;
-  bool Accepts(const btCollisionObject* o, bool triggers) const;
+  /// Whether a query may hit the object: not a trigger unless `triggers`, and with a collider on
+  /// `mask` (for a body, any of its colliders).
+  bool Accepts(const btCollisionObject* o, bool triggers, LayerMask mask) const;
   /// Layers are read from the object at query time, so a layer changed by code counts at once.
   bool OnLayers(const ColliderSlot& s, LayerMask mask) const;
   /// Whether a ray starting at `p` starts inside the collider (such colliders are not hit).

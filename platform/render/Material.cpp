@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/scene/JsonDoc.h"
@@ -9,6 +10,7 @@ namespace vesper {
 namespace {
 constexpr std::string_view kColor = "_Color";
 constexpr std::string_view kEmission = "_EmissionColor";
+constexpr std::string_view kMainTex = "_MainTex";
 
 template <class V>
 V* FindIn(std::vector<std::pair<std::string, V>>& list, std::string_view key) {
@@ -92,6 +94,22 @@ bool Material::HasColor(std::string_view property) const {
   return property == kColor || property == kEmission || FindIn(colors_, property) != nullptr;
 }
 
+void Material::SetTexture(std::string_view property, std::string path) {
+  if (property == kMainTex)
+    texture = std::move(path);
+  else if (std::string* t = FindIn(textures_, property))
+    *t = std::move(path);
+  else
+    textures_.emplace_back(std::string(property), std::move(path));
+}
+
+const std::string& Material::GetTexture(std::string_view property) const {
+  static const std::string kNone;
+  if (property == kMainTex) return texture;
+  const std::string* t = FindIn(textures_, property);
+  return t ? *t : kNone;
+}
+
 bool Material::FromJson(const std::string& displayPath, std::string_view text, Material& out, std::string& error) {
   auto doc = ParseJson(displayPath, text, error);
   if (!doc) return false;
@@ -106,9 +124,20 @@ bool Material::FromJson(const std::string& displayPath, std::string_view text, M
       out.name = v.s;
     } else if (key == "color" || key == "emission") {
       if (!ReadColor(v, key == "color" ? out.color : out.emissionColor, err)) return fail(v.offset, key + ": " + err);
-    } else if (key == "texture") {
-      if (!v.IsString() && v.kind != JsonNode::Kind::Null) return fail(v.offset, "texture: expected an image path");
-      out.texture = v.IsString() ? v.s : "";
+    } else if (key == "texture" || key == "normalMap" || key == "roughnessMap") {
+      if (!v.IsString() && v.kind != JsonNode::Kind::Null) return fail(v.offset, key + ": expected an image path");
+      std::string& field = key == "texture" ? out.texture : key == "normalMap" ? out.normalMap : out.roughnessMap;
+      field = v.IsString() ? v.s : "";
+    } else if (key == "roughness" || key == "metalness") {
+      if (!v.IsNumber() || v.Number() < 0 || v.Number() > 1)
+        return fail(v.offset, key + ": expected a number in [0, 1]");
+      (key == "roughness" ? out.roughness : out.metalness) = float(v.Number());
+    } else if (key == "tiling" || key == "offset") {
+      if (!v.IsArray() || v.items.size() != 2 || !v.items[0].IsNumber() || !v.items[1].IsNumber())
+        return fail(v.offset, key + ": expected [x, y]");
+      Vec2 xy{float(v.items[0].Number()), float(v.items[1].Number())};
+      if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return fail(v.offset, key + ": expected finite numbers");
+      (key == "tiling" ? out.tiling : out.offset) = xy;
     } else if (key == "floats") {
       if (!v.IsObject()) return fail(v.offset, "floats: expected an object of name: number");
       for (size_t f = 0; f < v.keys.size(); ++f) {
@@ -124,7 +153,9 @@ bool Material::FromJson(const std::string& displayPath, std::string_view text, M
       }
     } else {
       return fail(j.keyOffsets[k],
-                  "unknown key \"" + key + "\" (expected name, color, texture, emission, floats, colors)");
+                  "unknown key \"" + key +
+                      "\" (expected name, color, texture, normalMap, roughnessMap, roughness, metalness, tiling, "
+                      "offset, emission, floats, colors)");
     }
   }
   return true;

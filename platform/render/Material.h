@@ -1,5 +1,6 @@
-// Materials: a colour, an optional texture, an emissive colour and named float and colour
-// properties ("_DissolveAmount", "_Cutoff") that effects drive. Authored as JSON under
+// Materials: a colour, optional texture maps (albedo, normal, roughness/metalness) tiled and
+// offset together, an emissive colour and named float and colour properties
+// ("_DissolveAmount", "_Cutoff") that effects drive. Authored as JSON under
 // content/materials/ (see docs/content-formats.md).
 //
 // A material is shared by every renderer that uses it, so changing a shared material changes
@@ -22,7 +23,13 @@ class Material {
  public:
   std::string name;
   Color color = Color::White();
-  std::string texture;  ///< image path under content/, empty for none
+  std::string texture;       ///< albedo image path under content/ (sRGB, times `color`), empty for none
+  std::string normalMap;     ///< tangent-space normal map (linear, +Y up the image), empty for none
+  std::string roughnessMap;  ///< roughness in green, metalness in blue (glTF's layout); scales the two below
+  float roughness = 0.6f;    ///< 0 mirror .. 1 matte
+  float metalness = 0;       ///< 0 dielectric .. 1 metal
+  Vec2 tiling{1, 1};         ///< repeats of every map across the mesh's texture coordinates
+  Vec2 offset{0, 0};         ///< added to the coordinates after tiling
   Color emissionColor = Color::Black();
 
   void SetFloat(std::string_view property, float value);
@@ -33,9 +40,14 @@ class Material {
   void SetColor(std::string_view property, const Color& value);
   Color GetColor(std::string_view property) const;
   bool HasColor(std::string_view property) const;
+  /// Named image paths under content/ ("_BumpMap", "_MetallicGlossMap", "_EmissionMap");
+  /// "_MainTex" names `texture`. Empty for a slot never set.
+  void SetTexture(std::string_view property, std::string path);
+  const std::string& GetTexture(std::string_view property) const;
 
   const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
   const std::vector<std::pair<std::string, Color>>& colors() const { return colors_; }
+  const std::vector<std::pair<std::string, std::string>>& textures() const { return textures_; }
 
   /// Parses a material description (the JSON text of a .mat.json file). Errors read
   /// "displayPath:line:col: message".
@@ -44,6 +56,7 @@ class Material {
  private:
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::pair<std::string, Color>> colors_;
+  std::vector<std::pair<std::string, std::string>> textures_;
 };
 
 /// A field or variable holding a material: an asset path (resolved through the asset cache on

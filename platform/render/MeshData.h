@@ -1,10 +1,12 @@
 // Triangle meshes for renderers: the primitives (box, sphere, cylinder, capsule, plane, quad)
-// generated in code and Wavefront OBJ files read by our own loader. The window uploads them.
+// generated in code, Wavefront OBJ files read by our own loader and the primitives of glTF
+// models (platform/model). The window uploads them.
 //
 // Winding: a triangle's outward normal is (v1 - v0) x (v2 - v0), which in our left-handed
 // coordinates (+X right, +Y up, +Z forward) is clockwise when seen from the front.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +20,17 @@ struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;  ///< one per position
   std::vector<Vec2> uvs;      ///< one per position
+  /// Empty, or one per position: xyz the tangent, w the handedness (+1 or -1) of the
+  /// bitangent cross(normal, tangent) * w.
+  std::vector<std::array<float, 4>> tangents;
+  /// Empty, or one per position: up to four joint slots of the skin (indices into the
+  /// renderer's bones) and their weights, which sum to 1.
+  std::vector<std::array<uint16_t, 4>> joints;
+  std::vector<std::array<float, 4>> weights;
   std::vector<uint32_t> indices;
   Vec3 boundsMin, boundsMax;
+
+  bool skinned() const { return !joints.empty() && joints.size() == positions.size(); }
 
   size_t triangleCount() const { return indices.size() / 3; }
   void ComputeBounds();

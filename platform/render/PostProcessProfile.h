@@ -1,5 +1,6 @@
-// Screen effects settings: chromatic aberration and vignette, each present or not, with an
-// enabled flag and an intensity in 0..1. Authored as `.profile.json` files (see
+// Screen effects settings: chromatic aberration, vignette, bloom, tone mapping, film grain and
+// fog, each present or not, with an enabled flag (and an intensity in 0..1 where it has one). An
+// effect the profile leaves out takes the renderer's own look. Authored as `.profile.json` files (see
 // docs/content-formats.md) and copied into each volume that uses one, so effects driven on one
 // camera leave the file's values alone.
 #pragma once
@@ -24,10 +25,39 @@ struct VignetteSettings {
   float smoothness = 0.4f;  ///< 0 hard edge .. 1 soft
 };
 
+/// Glow around what is brighter than `threshold` (emissive surfaces, bulbs, lit spots).
+struct BloomSettings {
+  bool enabled = true;
+  float intensity = 0.4f;
+  float threshold = 0.9f;  ///< linear brightness where the glow starts
+};
+
+struct ToneMappingSettings {
+  bool enabled = true;  ///< off: colours past white clip
+  float exposure = 1;   ///< scales the picture's light before the curve
+};
+
+struct GrainSettings {
+  bool enabled = true;
+  float intensity = 0;  ///< 0..1; 0.1 is a faint film
+};
+
+/// Exponential fog: a fraction exp(-density * metres) of a surface's colour reaches the eye, the
+/// rest is `color` (lit by the flashlight where it shines through it).
+struct FogSettings {
+  bool enabled = true;
+  Color color = Color::Black();
+  float density = 0.035f;  ///< per metre
+};
+
 struct PostProcessProfile {
   std::string name;
   std::optional<ChromaticAberrationSettings> chromaticAberration;
   std::optional<VignetteSettings> vignette;
+  std::optional<BloomSettings> bloom;
+  std::optional<ToneMappingSettings> toneMapping;
+  std::optional<GrainSettings> grain;
+  std::optional<FogSettings> fog;
 
   /// The settings if the profile has them, else nullptr.
   ChromaticAberrationSettings* TryGetChromaticAberration() {

@@ -12,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessProfile.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -69,6 +70,7 @@ void RegisterRenderModule() {
       "LightType",
       {{"Point", int(LightType::Point)}, {"Spot", int(LightType::Spot)}, {"Directional", int(LightType::Directional)}});
   RegisterTextAnchorEnum();
-  RegisterTypes<Camera, Light, MeshRenderer, SpriteRenderer, TextMesh, ParticleSystem, PostProcessVolume>();
+  RegisterTypes<Camera, Light, MeshRenderer, SkinnedMeshRenderer, SpriteRenderer, TextMesh, ParticleSystem,
+                PostProcessVolume>();
 }
 }  // namespace vesper

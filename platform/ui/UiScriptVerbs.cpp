@@ -19,7 +19,7 @@ namespace vesper {
 namespace {
 
 // Device finger ids the scripts use; far from anything a window reports for real fingers.
-constexpr int64_t kTapFinger = 900000001, kLookFinger = 900000002, kMoveFinger = 900000003;
+constexpr int64_t kTapFinger = 900000001, kLookFinger = 900000002, kMoveFinger = 900000003, kDragFinger = 900000004;
 
 bool ParseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
@@ -68,8 +68,9 @@ SceneObject* Resolve(ScriptContext& ctx, const std::string& query, std::string& 
   return o;
 }
 
-// Runs `seconds` of frames with the finger moving from `from` to `to`, ending exactly at `to`.
-void DragOver(ScriptContext& ctx, int64_t finger, Vec2 from, Vec2 to, float seconds) {
+// Runs `seconds` of frames with the finger moving from `from` to `to`, ending exactly at `to`;
+// there it rests `hold` seconds (at least a frame) before it lifts.
+void DragOver(ScriptContext& ctx, int64_t finger, Vec2 from, Vec2 to, float seconds, float hold = 0) {
   Input::FeedTouchDown(finger, from);
   ctx.RunFrame();
   float dt = ctx.world().time().unscaledDeltaTime;
@@ -80,6 +81,7 @@ void DragOver(ScriptContext& ctx, int64_t finger, Vec2 from, Vec2 to, float seco
     });
   Input::FeedTouchMove(finger, to);
   ctx.RunFrame();
+  if (hold > 0) ctx.RunFrames(hold, {});
   Input::FeedTouchUp(finger, to);
   ctx.RunFrame();
 }
@@ -180,6 +182,67 @@ void RegisterHold() {
        }});
 }
 
+void RegisterDrag() {
+  ScriptVerbs::Register({"drag", "drag OBJECT DX DY SECONDS [HOLD]", 4, 5,
+                         [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+                           float dx, dy, s, hold = 0;
+                           if (!ParseFloat(a[1], dx) || !ParseFloat(a[2], dy) || !ParseFloat(a[3], s) || s < 0 ||
+                               (a.size() > 4 && (!ParseFloat(a[4], hold) || hold < 0))) {
+                             ex = "drag OBJECT DX DY SECONDS [HOLD] with numbers and SECONDS, HOLD >= 0";
+                             fd = a[1] + " " + a[2] + " " + a[3] + (a.size() > 4 ? " " + a[4] : "");
+                             return false;
+                           }
+                           SceneObject* o = Resolve(ctx, a[0], ex, fd);
+                           Rect r;
+                           if (!o || !ScreenRectOf(*o, a[0], r, ex, fd)) return false;
+                           // From the centre: whatever lies on top there (a scroll view's page
+                           // or card) takes the finger, as a real swipe would.
+                           DragOver(ctx, kDragFinger, r.center(), r.center() + Vec2{dx, dy}, s, hold);
+                           return true;
+                         }});
+}
+
+// Key names for `press`: the ones menus and the numbered rig read.
+bool KeyByName(const std::string& name, KeyCode& out) {
+  static const std::pair<const char*, KeyCode> kNames[] = {
+      {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},      {"Left", KeyCode::LeftArrow},
+      {"Right", KeyCode::RightArrow}, {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
+      {"Tab", KeyCode::Tab},          {"Backspace", KeyCode::Backspace}, {"Space", KeyCode::Space},
+  };
+  for (const auto& [n, k] : kNames)
+    if (name == n) return out = k, true;
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return out = KeyCode(int(KeyCode::Alpha0) + (name[0] - '0')), true;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+    return out = KeyCode(int(KeyCode::A) + (name[0] - 'A')), true;
+  return false;
+}
+
+constexpr const char* kKeyNames = "Up, Down, Left, Right, Return, Escape, Tab, Backspace, Space, 0-9, A-Z";
+
+void RegisterPress() {
+  ScriptVerb verb{"press", "press KEY", 1, 1, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
+                    KeyCode k;
+                    if (!KeyByName(a[0], k)) {
+                      ex = std::string("a key name (") + kKeyNames + ")";
+                      fd = a[0];
+                      return false;
+                    }
+                    // Down for one frame, up for one: what a quick key press (or a gamepad
+                    // button the window maps to this key) gives a screen.
+                    Input::FeedKey(k, true);
+                    ctx.RunFrame();
+                    Input::FeedKey(k, false);
+                    ctx.RunFrame();
+                    return true;
+                  }};
+  verb.check = [](const Args& a) {
+    KeyCode k;
+    return KeyByName(a[0], k) ? std::string() : "unknown key \"" + a[0] + "\" (" + kKeyNames + ")";
+  };
+  ScriptVerbs::Register(std::move(verb));
+}
+
 void RegisterAim() {
   ScriptVerbs::Register(
       {"aim", "aim OBJECT", 1, 1, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
@@ -228,6 +291,8 @@ void RegisterUiScriptVerbs() {
   RegisterMove();
   RegisterType();
   RegisterHold();
+  RegisterDrag();
+  RegisterPress();
   RegisterAim();
   RegisterInteractableChecks();
 }

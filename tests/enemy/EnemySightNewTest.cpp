@@ -1,8 +1,14 @@
 // The nun's sight machine: start-up on the activity's waypoint group, the patrol loop and its
 // 1-unit reach, the three rays and the attack distance, investigation time, the trigger volume,
-// the attack's camera hand-over, and the authoring errors that must not stop the game.
+// the attack's camera hand-over, the authoring errors that must not stop the game, and on the
+// shipped level a chase from the cellar up the stairs.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
+#include "platform/nav/NavMesh.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/SceneManager.h"
 #include "tests/enemy/CameraRotatorDouble.h"
 #include "tests/enemy/EnemyFixture.h"
 
@@ -226,6 +232,15 @@ TEST_F(EnemySightNewTest, AuthoringErrorsAreOneLineEachAndTheGameGoesOn) {
          w.FindObject("W0_1")->transform().SetPosition({0, 0, 70});
        },
        "nothing walkable near"},
+      {"a destination on a part of the mesh she cannot reach",
+       [](World& w) {
+         SceneObject& island = w.CreateObject("Island");
+         island.transform().SetPosition({30, 2, 0});
+         island.AddComponent<BoxCollider>().size = {4, 1, 4};
+         island.AddComponent<NavigationStatic>();
+         w.FindObject("W0_1")->transform().SetPosition({30, 2.5f, 0});
+       },
+       "cannot be reached"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,6 +257,69 @@ TEST_F(EnemySightNewTest, AuthoringErrorsAreOneLineEachAndTheGameGoesOn) {
     sight->state = S::CHASE;
     Frames(2);
   }
+}
+
+}  // namespace
+}  // namespace vesper::test
+
+namespace vesper::test {
+namespace {
+
+// On the shipped level: the cellar and the ground floor are one navigation mesh (the staircase
+// ramp's foot meets the cellar floor), so a chase that starts in the cellar follows its target
+// up into the hall.
+TEST(EnemySightNewOnTheLevel, ChasesHerTargetUpTheStairsFromTheCellarIntoTheHall) {
+  SettingsStore::Instance().OpenInMemory();
+  Log::SetStderr(false);
+  const std::string content = VESPER_SOURCE_DIR "/content";
+  AssetCache::SetContentRoot(content);
+  SceneManager::SetSceneFolder(content + "/scenes");
+  const auto cache = std::filesystem::path(::testing::TempDir()) / ("vesper-stairs-" + std::to_string(::getpid()));
+  NavMeshCache::SetFolder(cache.string());
+  std::string error;
+  ASSERT_TRUE(ProjectSettings::Load(content + "/project.json", &error)) << error;
+  // Level 3 of the second mode: her cellar loop.
+  PlayerPrefsManager::ModePref(1);
+  PlayerPrefsManager::CurrentLevel_02(3);
+  PlayerPrefsManager::UnlockedLevels_02(3);
+  PlayerPrefsManager::CurrentActivity(13);
+  World world(1);
+  ASSERT_TRUE(world.System<SceneManager>().LoadNow("GamePlay", &error)) << error;
+  world.Step(1.f / 60);
+
+  // The hall by the front door: well outside her trigger volume while she is in the cellar.
+  const Vec3 cellar{0, -3, 3.5f}, hall{0, 0, -4};
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath(cellar, hall, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+  GameManager* gm = GameManager::instance.Get();
+  ASSERT_NE(gm, nullptr);
+  SceneObject& nun = *gm->Nun;
+  SceneObject& player = *gm->Player;
+  // Released by hand (her countdown would start her up again): her start-up puts her on her
+  // first waypoint, in the cellar.
+  world.FindObject("NunTimer")->SetActive(false);
+  nun.SetActive(true);
+  player.transform().SetPosition(hall);
+  world.Step(1.f / 60);
+  auto* sight = nun.GetComponent<EnemySightNew>();
+  ASSERT_NE(sight, nullptr);
+  EXPECT_EQ(PlayerPrefsManager::CurrentActivity(), 13);
+  ASSERT_FALSE(sight->waypoints.empty());
+  EXPECT_EQ(sight->waypoints[0]->name(), "Waypoint13_0");
+  EXPECT_LT(nun.transform().position().y, -2.5f);
+  sight->target = player.ref();
+  sight->state = EnemySightNew::states::CHASE;
+  float highest = nun.transform().position().y;
+  for (int i = 0; i < 60 * 15 && highest < -0.2f; ++i) {
+    world.Step(1.f / 60);
+    highest = std::max(highest, nun.transform().position().y);
+  }
+  EXPECT_GT(highest, -0.2f) << "she got no higher than " << highest;
+  const Vec3 at = nun.transform().position();
+  EXPECT_LT(std::hypot(at.x - hall.x, at.z - hall.z), 8.f);
+  std::filesystem::remove_all(cache);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "EventsFixture.h"
+#include "enemy/EnemySightNew.h"
 #include "gameplay/MyTimer.h"
+#include "platform/core/Log.h"
 #include "progress/PlayerPrefsManager.h"
 
 using namespace vesper;
@@ -45,38 +47,42 @@ TEST_F(MyTimerTest, NunCountdownRunsItsLengthThenReleasesTheNunOnce) {
   }
 }
 
-// Stands in for the nun's sight until the enemy code registers the real one: it notes each
-// run of its start-up (its first-frame hook) and whether the nun was shown by then.
-class SightStandIn : public Component {
- public:
-  std::vector<uint64_t> startUpFrames;
-  bool nunShownAtFirstStartUp = false;
-  void OnFirstFrame() override {
-    if (startUpFrames.empty()) nunShownAtFirstStartUp = object().activeInHierarchy();
-    startUpFrames.push_back(world().time().frameCount);
-  }
-};
-
+// The release runs the real sight's start-up in its own frame: by the end of that frame the nun
+// is shown, standing on the first waypoint of her activity's group, with her machine alive. Her
+// own first frame runs the start-up once more, and the countdown adds no further ones.
 TEST_F(MyTimerTest, ReleaseShowsTheNunThenRunsHerSightStartUpInTheSameFrame) {
-  if (Registry::Instance().Find("EnemySightNew"))
-    GTEST_SKIP() << "the real sight component is registered; its own tests cover its start-up";
-  Registry::Instance().Register<SightStandIn>("EnemySightNew");
-  auto& sight = gm->Nun->AddComponent<SightStandIn>();
   PlayerPrefsManager::CurrentActivity(5);
+  SceneObject& group = world.CreateObject("Group05");
+  SceneObject& first = world.CreateObject("Waypoint05_0");
+  first.transform().SetParent(&group.transform());
+  first.transform().SetPosition({3, 0, 4});
+  auto& sight = gm->Nun->AddComponent<EnemySightNew>();
+  sight.butcherSpawnPoints.assign(6, ObjectRef());
+  sight.butcherSpawnPoints[5] = group.ref();
+  sight.waypoints.assign(1, ObjectRef());
   auto& timer = world.CreateObject("NunTimer").AddComponent<MyTimer>();
+  auto startUps = [] {
+    int n = 0;
+    for (const LogLine& l : Log::Lines()) n += l.text == "Kuch be";
+    return n;
+  };
 
-  uint64_t releasedIn = 0;
-  for (int i = 0; i < 11 * 60 && !releasedIn; ++i) {
+  bool released = false;
+  for (int i = 0; i < 11 * 60 && !released; ++i) {
     Frames(1);
-    if (timer.released()) releasedIn = world.time().frameCount;
+    released = timer.released();
+    if (!released) {
+      EXPECT_FALSE(sight.alive);
+    }
   }
-  ASSERT_NE(releasedIn, 0u);
-  ASSERT_FALSE(sight.startUpFrames.empty());
-  EXPECT_EQ(sight.startUpFrames.front(), releasedIn);
-  EXPECT_TRUE(sight.nunShownAtFirstStartUp);
-  // Her own first frame follows; the countdown adds no further start-ups.
+  ASSERT_TRUE(released);
+  EXPECT_TRUE(gm->Nun->activeInHierarchy());
+  EXPECT_TRUE(sight.alive);
+  EXPECT_EQ(sight.waypoints[0], first.ref());
+  EXPECT_EQ(gm->Nun->transform().position(), Vec3(3, 0, 4));
+  EXPECT_EQ(startUps(), 1);
   Seconds(2);
-  EXPECT_EQ(sight.startUpFrames.size(), 2u);
+  EXPECT_EQ(startUps(), 2);
 }
 
 TEST_F(MyTimerTest, WithoutItsBarOrNunTheCountdownSaysSoAndStaysIdle) {

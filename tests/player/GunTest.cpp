@@ -1,9 +1,11 @@
 // The gun: picked, its use button fires; a shot shows the flash, plays its clip, and a ray from
-// the main camera that finds an object tagged "Nun" within 100 units calls her "NunDie" by name.
-// Nothing else, and nothing farther, is touched. A held key blocks the pick without a word.
+// the main camera that finds an object tagged "Nun" within 100 units defeats her through her own
+// NunDeath (her body freezes). Nothing else, and nothing farther, is touched. A held key blocks
+// the pick without a word.
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "enemy/NunDeath.h"
 #include "platform/physics/Physics.h"
 #include "player/Gun.h"
 #include "player/MagicalWound.h"
@@ -13,54 +15,46 @@ using namespace vesper::test;
 
 namespace {
 
-/// Stands in for the nun's defeat: the gun reaches it only by its registered name.
-class NunDeathProbe : public Component {
- public:
-  static inline int deaths = 0;
-  void NunDie() { ++deaths; }
-};
-
 class GunTest : public PlayerTestBase {
  protected:
   void SetUp() override {
     PlayerTestBase::SetUp();
-    if (!Registry::Instance().Find("NunDeath"))
-      Registry::Instance().Register<NunDeathProbe>("NunDeath").Op("NunDie", &NunDeathProbe::NunDie);
-    probed = Registry::Instance().Find("NunDeath") == Registry::Instance().FindByKey(Registry::KeyOf<NunDeathProbe>());
-    NunDeathProbe::deaths = 0;
     gun = &Item<Gun>("Gun");
     gun->muzzleFlash = world.CreateObject("MuzzleFlash").ref();
     gun->muzzleFlash->SetActive(false);
   }
+  /// A body carrying the nun's defeat, `distance` ahead of the camera; her defeat makes its
+  /// rigid body kinematic, which is what the shot is judged by.
   SceneObject& Target(const std::string& tag, float distance) {
+    world.BeginBuild();
     SceneObject& o = world.CreateObject(tag);
     o.SetTag(tag);
     o.transform().SetPosition({0, 1.6f, distance});
     o.AddComponent<BoxCollider>();
-    if (Component* c = o.AddComponent("NunDeath"); !c) ADD_FAILURE() << "NunDeath is not registered";
+    o.AddComponent<RigidBody>().useGravity = false;
+    o.AddComponent<NunDeath>();
+    world.EndBuild();
     world.System<PhysicsWorld>().SyncTransforms();
     return o;
   }
   Gun* gun = nullptr;
-  bool probed = false;  // false once the nun's own NunDeath is registered: her tests cover it
 };
 
 TEST_F(GunTest, AShotDefeatsTheNunWithinAHundredUnitsOnly) {
-  if (!probed) GTEST_SKIP() << "the nun's own NunDeath is registered";
   Press(*gun);
   EXPECT_EQ(gm->UseBtn->GetComponent<Image>()->sprite.path(), "sprites/shoot_icon.png");
   struct Case {
     const char* tag;
     float distance;
-    int deaths;
+    bool defeated;
   };
-  const Case cases[] = {{"Nun", 50, 1}, {"Nun", 101, 0}, {"Untagged", 20, 0}};
+  const Case cases[] = {{"Nun", 50, true}, {"Nun", 99, true}, {"Nun", 101, false}, {"Untagged", 20, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.distance));
-    NunDeathProbe::deaths = 0;
     SceneObject& target = Target(c.tag, c.distance);
+    gun->muzzleFlash->SetActive(false);
     gm->UseBtn->Press();
-    EXPECT_EQ(NunDeathProbe::deaths, c.deaths);
+    EXPECT_EQ(target.GetComponent<RigidBody>()->isKinematic, c.defeated);
     EXPECT_TRUE(gun->muzzleFlash->activeSelf());
     EXPECT_TRUE(gun->interacted);
     EXPECT_EQ(gun->transform().parent(), &hands->transform());

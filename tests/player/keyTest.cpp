@@ -1,11 +1,15 @@
 // Keys: held, a key is GameManager.CurrentKey and shows only the throw button; dropping it
-// clears the held key (dropping anything else does not); a guided pick offers its conditional
-// event from the pick and again from the key; Unfreeze frees the key's own body.
+// clears the held key (dropping anything else does not); every kind of key (the chainsaw and the
+// chainsaw-as-key too) is held that way and opens the lock configured with it; a guided pick
+// offers its conditional event from the pick and again from the key; Unfreeze frees the key's
+// own body.
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
 #include "player/Axe.h"
 #include "player/ChainSaw.h"
+#include "player/ChainSawAsKey.h"
+#include "player/MainDoor.h"
 #include "player/key.h"
 
 using namespace vesper;
@@ -39,6 +43,38 @@ TEST_F(keyTest, AHeldKeyIsTheCurrentKeyUntilDropped) {
   gm->CurrentKey = &brass;  // as a scene callback might set it
   gm->Throwbtn->Press();
   EXPECT_EQ(gm->CurrentKey.Get(), &brass);
+}
+
+TEST_F(keyTest, EveryKindOfKeyIsHeldAsTheKeyAndOpensItsOwnLock) {
+  const std::string kinds[] = {"key", "ChainSaw", "ChainSawAsKey"};
+  auto make = [this](const std::string& kind) -> key& {
+    if (kind == "ChainSaw") return Item<ChainSaw>(kind);
+    if (kind == "ChainSawAsKey") return Item<ChainSawAsKey>(kind);
+    return Item<key>(kind);
+  };
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
+    key& k = make(kind);
+    auto& lock = world.CreateObject("Lock").AddComponent<MainDoor>();
+    lock.MainDoorKey = &k;
+    auto& other = world.CreateObject("OtherLock").AddComponent<MainDoor>();
+    other.MainDoorKey = &Item<key>("OtherKey");
+    Press(k);
+    EXPECT_EQ(gm->CurrentKey.Get(), &k);
+    EXPECT_FALSE(Shown(gm->UseBtn.Get()));
+    EXPECT_TRUE(Shown(gm->Throwbtn.Get()));
+    Press(lock);
+    EXPECT_TRUE(lock.interacted) << "its own lock opens";
+    Press(other);
+    EXPECT_FALSE(other.interacted);
+    EXPECT_EQ(other.sentence, "You need the key to open this door");
+    EXPECT_EQ(gm->CurrentKey.Get(), &k) << "opening takes nothing from the hands";
+    gm->Throwbtn->Press();
+    EXPECT_EQ(gm->CurrentKey.Get(), nullptr);
+    for (SceneObject* o : {&k.object(), &lock.object(), &other.object(), &other.MainDoorKey->object()})
+      world.Destroy(*o);
+    Frames(1);
+  }
 }
 
 TEST_F(keyTest, AGuidedKeyOffersItsEventTwiceInOnePick) {

@@ -1,6 +1,7 @@
-// For the tests that need OpenGL: a hidden window with a GL 3.3 core context on SDL's offscreen
-// driver (no X server needed), and the rule that a machine offering no such context skips them
-// (the test program then exits with ctest's skip code).
+// For the tests that need OpenGL: a hidden window with a GL 3.3 core context (or, with
+// VESPER_GLES=1 in the environment, an OpenGL ES 3.0 one) on SDL's offscreen driver (no X server
+// needed), and the rule that a machine offering no such context skips them (the test program
+// then exits with ctest's skip code).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,12 @@ inline bool& GlMissing() {
   return missing;
 }
 
+/// True when the GL tests run on OpenGL ES (VESPER_GLES=1).
+inline bool WantGles() {
+  const char* v = std::getenv("VESPER_GLES");
+  return v && std::string(v) == "1";
+}
+
 /// Opens `window` hidden at `w` x `h`; false (the caller skips) when no context can be made.
 inline bool OpenGlWindow(app::GlWindow& window, int w, int h, std::string* why) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -33,6 +40,7 @@ inline bool OpenGlWindow(app::GlWindow& window, int w, int h, std::string* why) 
   config.height = h;
   config.hidden = true;
   config.vsync = false;
+  config.gles = WantGles();
   if (window.Open(config, why)) return true;
   GlMissing() = true;
   return false;

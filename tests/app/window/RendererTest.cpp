@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/window/Renderer.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
@@ -153,4 +157,121 @@ TEST_F(GlRenderer, UiImagesFillsMasksAndLabelsDrawOnTop) {
     for (int x = 10; x < 210; ++x) lit += PixelAt(px, kW, x, y).Luma() > 128;
   EXPECT_GT(lit, 100) << "the label's glyphs";
   EXPECT_LT(lit, 200 * 40 / 2) << "glyphs, not a filled box";
+}
+
+namespace {
+// Where a world point lands in the fixture's picture, for `camera`.
+std::pair<int, int> PixelOf(const Camera& camera, const Vec3& p, int w, int h) {
+  Mat4 vp = camera.ProjectionMatrix(float(w) / float(h)) * camera.WorldToCameraMatrix();
+  float x = vp.m[0] * p.x + vp.m[4] * p.y + vp.m[8] * p.z + vp.m[12];
+  float y = vp.m[1] * p.x + vp.m[5] * p.y + vp.m[9] * p.z + vp.m[13];
+  float cw = vp.m[3] * p.x + vp.m[7] * p.y + vp.m[11] * p.z + vp.m[15];
+  return {int((x / cw * 0.5f + 0.5f) * float(w)), int((y / cw * 0.5f + 0.5f) * float(h))};
+}
+
+// The mean luma of the 5 x 5 pixels around (x, y).
+int LumaAround(const std::vector<uint8_t>& px, int w, std::pair<int, int> at) {
+  int sum = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) sum += PixelAt(px, w, at.first + dx, at.second + dy).Luma();
+  return sum / 25;
+}
+}  // namespace
+
+// The test scene: a spot light marked to cast shadows shines past a crate onto a textured wall.
+TEST_F(GlRenderer, RenderTestSceneShowsATexturedWallAndTheCratesShadow) {
+  SceneManager::SetSceneFolder(VESPER_SOURCE_DIR "/content/scenes");
+  World world;
+  std::string error;
+  ASSERT_TRUE(world.System<SceneManager>().LoadNow("RenderTest", &error)) << error;
+  renderer_->look().flashlight = false;  // the spot alone, so only its shadow falls
+  Camera* camera = Camera::Main(world);
+  ASSERT_NE(camera, nullptr);
+  auto px = Draw(world);
+  // The wall's face is at z = 3.9; the spot at x 0.9 throws the crate's shadow straight back.
+  int shadowed = LumaAround(px, kW, PixelOf(*camera, {0.5f, 1.2f, 3.89f}, kW, kH));
+  int lit = LumaAround(px, kW, PixelOf(*camera, {-0.4f, 1.2f, 3.89f}, kW, kH));
+  EXPECT_GT(lit, 60);
+  EXPECT_LT(shadowed * 2, lit) << "shadowed " << shadowed << ", lit " << lit;
+
+  // The plaster's albedo and normal maps: lit wall pixels in a row are far from one flat colour.
+  auto [x0, y0] = PixelOf(*camera, {-1.6f, 1.6f, 3.89f}, kW, kH);
+  int lo = 255, hi = 0;
+  for (int x = x0; x < x0 + 30; ++x) {
+    int l = PixelAt(px, kW, x, y0).Luma();
+    lo = std::min(lo, l);
+    hi = std::max(hi, l);
+  }
+  EXPECT_GT(hi - lo, 12) << "a flat wall: " << lo << ".." << hi;
+
+  // Turning the light's shadows off lights the same spot.
+  for (Light* l : world.FindComponents<Light>()) l->shadows = false;
+  auto open = Draw(world);
+  EXPECT_GT(LumaAround(open, kW, PixelOf(*camera, {0.5f, 1.2f, 3.89f}, kW, kH)), lit / 2);
+}
+
+// A material naming an image that is not there draws a loud checker, logged once.
+TEST_F(GlRenderer, MissingTextureDrawsAMagentaChecker) {
+  Room room;
+  renderer_->look().flashlight = false;
+  room.world.FindObject("box")->transform().SetLocalScale({40, 40, 1});
+  room.boxMaterial->texture = "textures/not_there.png";
+  Log::Clear();
+  auto px = Draw(room.world);
+  Draw(room.world);
+  int magenta = 0, black = 0;
+  for (int x = 0; x < kW; ++x) {
+    testkit::Rgb p = PixelAt(px, kW, x, kH / 2);
+    magenta += p.r > 60 && p.b > 60 && p.g * 2 < p.r;
+    black += p.Luma() < 20;
+  }
+  EXPECT_GT(magenta, kW / 8);
+  EXPECT_GT(black, kW / 8);
+  int warnings = 0;
+  for (const LogLine& l : Log::Lines()) warnings += l.text.find("textures/not_there.png") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+}
+
+// High quality smooths edges with MSAA; low quality drops shadows (and MSAA) for weak devices.
+TEST_F(GlRenderer, QualityDecidesMsaaAndShadows) {
+  renderer_->look().costlyOnSoftware = true;  // MSAA even on a software rasteriser
+  renderer_->look().bloomIntensity = 0;
+  renderer_->look().grain = 0;
+  renderer_->look().flashlight = false;
+  Room room;
+  // A glowing slab tipped 30 degrees: its edges cross pixels part way.
+  SceneObject* box = room.world.FindObject("box");
+  box->transform().SetLocalScale({1.5f, 1.5f, 0.2f});
+  box->transform().SetLocalEulerAngles({0, 0, 30});
+  room.lamp->SetEnabled(false);
+  room.boxMaterial->color = Color::Black();
+  room.boxMaterial->emissionColor = {0.5f, 0.5f, 0.5f, 1};
+  room.camera->clearColor = Color::Black();
+  // Pixels part way between the slab's grey and the black around it.
+  auto blended = [&] {
+    auto px = Draw(room.world);
+    int full = PixelAt(px, kW, kW / 2, kH / 2).Luma(), n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        int l = PixelAt(px, kW, x, y).Luma();
+        n += l > 15 && l < full - 15;
+      }
+    return n;
+  };
+  int smooth = blended();
+  renderer_->SetQuality(app::RenderQuality::Low);
+  int jagged = blended();
+  EXPECT_GT(smooth, 60);
+  EXPECT_LT(jagged * 4, smooth) << "MSAA " << smooth << " vs none " << jagged;
+
+  SceneManager::SetSceneFolder(VESPER_SOURCE_DIR "/content/scenes");
+  World world;
+  std::string error;
+  ASSERT_TRUE(world.System<SceneManager>().LoadNow("RenderTest", &error)) << error;
+  Camera* camera = Camera::Main(world);
+  ASSERT_NE(camera, nullptr);
+  auto px = Draw(world);
+  int behind = LumaAround(px, kW, PixelOf(*camera, {0.5f, 1.2f, 3.89f}, kW, kH));
+  int beside = LumaAround(px, kW, PixelOf(*camera, {-0.4f, 1.2f, 3.89f}, kW, kH));
+  EXPECT_GT(behind * 2, beside) << "no shadow maps at low quality";
 }

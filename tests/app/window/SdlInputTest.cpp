@@ -9,6 +9,7 @@
 
 #include "app/window/SdlInput.h"
 #include "gameplay/GameManager.h"
+#include "menus/MenuKeys.h"
 #include "platform/core/Registry.h"
 #include "platform/packages/FixedJoystick.h"
 #include "platform/packages/TouchLookField.h"
@@ -79,6 +80,43 @@ TEST(InputMapping, PositionsKeysAndMouseButtons) {
   EXPECT_EQ(MouseButtonFromSdl(SDL_BUTTON_RIGHT), 1);  // the one "Fire2" reads
   EXPECT_EQ(MouseButtonFromSdl(SDL_BUTTON_MIDDLE), 2);
   EXPECT_EQ(MouseButtonFromSdl(SDL_BUTTON_X1), -1);
+}
+
+TEST(InputMapping, GamepadStandsForTheMenuKeys) {
+  struct {
+    SDL_GameControllerButton button;
+    KeyCode want;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::UpArrow},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DownArrow},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+      {SDL_CONTROLLER_BUTTON_A, KeyCode::Return},
+      {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},
+      {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Escape},
+      {SDL_CONTROLLER_BUTTON_X, KeyCode::None},
+      {SDL_CONTROLLER_BUTTON_START, KeyCode::None},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::None},
+  };
+  for (const auto& b : buttons)
+    EXPECT_EQ(MenuKeyFromPadButton(b.button), b.want) << SDL_GameControllerGetStringForButton(b.button);
+
+  const KeyCode None = KeyCode::None, Up = KeyCode::UpArrow, Down = KeyCode::DownArrow, Left = KeyCode::LeftArrow,
+                Right = KeyCode::RightArrow;
+  struct {
+    Vec2 stick;
+    KeyCode held, want;
+  } sticks[] = {
+      {{0, 0}, None, None},        {{0, 0.49f}, None, None},   // short of the press threshold
+      {{0, 0.5f}, None, Up},       {{0, -0.9f}, None, Down},   // y is up, as StickToVector gives it
+      {{-0.6f, 0.4f}, None, Left}, {{0.7f, 0.71f}, None, Up},  // the larger axis decides
+      {{0, 0.35f}, Up, Up},                                    // held until below the release threshold
+      {{0, 0.29f}, Up, None},      {{0.8f, 0.3f}, Up, Up},     // a held arrow wins over a larger axis
+      {{0.8f, 0.2f}, Up, Right},   {{0, -0.4f}, Up, None},     // reversing short of the press: at rest
+  };
+  for (const auto& c : sticks)
+    EXPECT_EQ(StickToMenuArrow(c.stick, c.held), c.want)
+        << "stick (" << c.stick.x << ", " << c.stick.y << ") held " << int(c.held);
 }
 
 namespace {
@@ -171,9 +209,9 @@ class SdlInputTest : public ::testing::Test {
     e.caxis.value = value;
     return e;
   }
-  static SDL_Event PadButton(SDL_GameControllerButton b) {
+  static SDL_Event PadButton(SDL_GameControllerButton b, bool down = true) {
     SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     e.cbutton.which = kPad;
     e.cbutton.button = uint8_t(b);
     return e;
@@ -360,6 +398,50 @@ TEST_F(SdlInputTest, EscapeBacksOutOfDialogsAndSkipsCoveredButtons) {
   Send(Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true));
   Frames();
   EXPECT_EQ(calls, std::vector<std::string>{"pause"});
+}
+
+// A menu screen's key handling driven by a controller alone: the d-pad and stick move the focus
+// one button per push, A presses it, B backs out, and unplugging lets go of what it held.
+TEST_F(SdlInputTest, GamepadDrivesTheMenuKeys) {
+  auto& keys = ui.canvas->AddComponent<MenuKeys>();
+  auto make = [&](const char* name, float x) {
+    Button& b = ui.Panel(name, {x, 600}, {80, 60}).AddComponent<Button>();
+    b.onClick.AddListener([this, name] { calls.push_back(name); });
+    return &b;
+  };
+  Button* other = make("other", 300);
+  Button* back = make("back", 20);
+  keys.back = {Ref<Button>(back)};
+  auto push = [&](SDL_GameControllerButton b) {
+    Send(PadButton(b));
+    Frames();
+    Send(PadButton(b, false));
+    Frames();
+  };
+
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(keys.focused.Get(), button);  // the first button in scene order
+  Send(Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767));
+  Frames(5);  // held down: one step, not one a frame
+  EXPECT_EQ(keys.focused.Get(), other);
+  Send(Axis(SDL_CONTROLLER_AXIS_LEFTY, 0));
+  Frames();
+  push(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(calls, std::vector<std::string>{"other"});
+  push(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(calls, (std::vector<std::string>{"other", "back"}));
+  push(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(calls.size(), 3u);
+
+  Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+  Frames();
+  ASSERT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = kPad;
+  Send(removed);
+  Frames();
+  EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
 }
 
 TEST_F(SdlInputTest, FaceButtonsPressTheControllersButtons) {

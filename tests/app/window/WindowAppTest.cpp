@@ -31,7 +31,9 @@ RunResult Vesper(const std::string& args, const fs::path& dir, bool xvfb) {
   fs::path out = dir / "output.txt";
   std::string cmd = "VESPER_CONTENT='" VESPER_SOURCE_DIR "/content' ";
   cmd += xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "SDL_VIDEODRIVER=offscreen ";
-  cmd += "'" VESPER_BINARY "' --save-dir '" + (dir / "save").string() + "' --fresh-save " + args;
+  cmd += "'" VESPER_BINARY "' --save-dir '" + (dir / "save").string() + "' --fresh-save ";
+  if (vesper::testkit::WantGles()) cmd += "--gles ";
+  cmd += args;
   cmd += " >'" + out.string() + "' 2>&1";
   RunResult r;
   int status = std::system(cmd.c_str());

@@ -201,3 +201,50 @@ TEST_F(PhysicsTest, ThrownBodyHittingACrateReportsOneCollisionEnter) {
   EXPECT_LT(fromAxe.normal.x, -0.9f);
   EXPECT_NEAR(fromAxe.relativeVelocity.x, -8, 0.5f);
 }
+
+TEST_F(PhysicsTest, AStaticVolumeShownOrMovedOntoASleepingBodyIsEntered) {
+  Floor();
+  SceneObject& crate = Box("crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  Body(crate, 5);
+  Steps(200);  // settled and asleep
+  SceneObject& zone = Box("zone", {0, 0.25f, 0}, {2, 2, 2}, nullptr, true);
+  zone.SetActive(false);
+  auto& log = zone.AddComponent<ContactLog>();
+  zone.SetActive(true);
+  Steps(2);
+  EXPECT_EQ(log.Count("enter crate"), 1);
+  EXPECT_GE(log.Count("stay crate"), 1);
+  // Moved away and back while the crate sleeps on.
+  zone.transform().SetPosition({5, 0.25f, 0});
+  Steps(2);
+  EXPECT_EQ(log.Count("exit crate"), 1);
+  zone.transform().SetPosition({0, 0.25f, 0});
+  Steps(2);
+  EXPECT_EQ(log.Count("enter crate"), 2);
+}
+
+TEST_F(PhysicsTest, ATriggerSphereSunkDeepInABoxOverlapsItUntilClearOfItsRoundedEdge) {
+  SceneObject& ground = Box("ground", {0, -5, 0}, {40, 10, 40});
+  auto& groundLog = ground.AddComponent<ContactLog>();
+  SceneObject& nun = world.CreateObject("nun");
+  auto& sphere = nun.AddComponent<SphereCollider>();
+  sphere.radius = 4;
+  sphere.isTrigger = true;
+  Body(nun, 60, false).isKinematic = true;
+  nun.transform().SetPosition({0, 0.9f, 0});  // centre 0.9 above the top face, 4 m sphere
+  Steps(2);
+  EXPECT_EQ(groundLog.Count("enter nun"), 1);
+  nun.transform().SetPosition({0, 3.99f, 0});
+  Steps(2);
+  EXPECT_EQ(groundLog.Count("exit nun"), 0);
+  nun.transform().SetPosition({0, 4.1f, 0});
+  Steps(2);
+  EXPECT_EQ(groundLog.Count("exit nun"), 1);
+  // Past the box's corner, diagonally: the distance to the corner decides.
+  nun.transform().SetPosition({20 + 2.5f, 2.5f, 20 + 2.5f});  // 4.33 from the corner
+  Steps(2);
+  EXPECT_EQ(groundLog.Count("enter nun"), 1);
+  nun.transform().SetPosition({20 + 2, 2, 20 + 2});  // 3.46 from the corner
+  Steps(2);
+  EXPECT_EQ(groundLog.Count("enter nun"), 2);
+}

@@ -245,3 +245,44 @@ TEST_F(PhysicsTest, CollidersAndBodiesBuildFromRegisteredFields) {
   EXPECT_NEAR(static_cast<RigidBody*>(rb)->velocity().y, 3, 1e-5f);
   EXPECT_EQ(Physics::OverlapSphere({0, 0.9f, 0}, 0.05f).size(), 1u);  // size 2 reaches y = 1
 }
+
+TEST_F(PhysicsTest, RayMayReachTagIsTrueWhereverACastCouldHitTheTaggedColliders) {
+  SceneObject& wall = Box("wall", {0, 0, 5}, {4, 4, 0.2f});
+  SceneObject& man = Ball("man", {0, 0, 10}, 0.5f);
+  man.SetTag("Player");
+  Body(man, 70, false);
+  SceneObject& zone = Box("zone", {6, 0, 0}, {1, 1, 1}, nullptr, true);
+  zone.SetTag("Player");
+  zone.SetLayer(2);
+  Steps(1);
+  (void)wall;
+  const Vec3 o{0, 0, 0};
+  struct Case {
+    const char* what;
+    Vec3 dir;
+    float length;
+    LayerMask mask;
+    QueryTriggers triggers;
+    bool may;
+  };
+  const Case cases[] = {
+      {"toward him, behind the wall", {0, 0, 1}, 20, kAllLayers, QueryTriggers::Ignore, true},
+      {"short of him", {0, 0, 1}, 9, kAllLayers, QueryTriggers::Ignore, false},
+      {"away from him", {0, 0, -1}, 20, kAllLayers, QueryTriggers::Ignore, false},
+      {"grazing his box", {0.0499f, 0, 1}, 20, kAllLayers, QueryTriggers::Ignore, true},
+      {"wide of his box", {0.1f, 0, 1}, 20, kAllLayers, QueryTriggers::Ignore, false},
+      {"his layer left out", {0, 0, 1}, 20, Physics::Mask({1}), QueryTriggers::Ignore, false},
+      {"a tagged trigger, triggers seen", {1, 0, 0}, 20, kAllLayers, QueryTriggers::Collide, true},
+      {"a tagged trigger, triggers ignored", {1, 0, 0}, 20, kAllLayers, QueryTriggers::Ignore, false},
+      {"a tagged trigger off the mask", {1, 0, 0}, 20, ~(LayerMask(1) << 2), QueryTriggers::Collide, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Physics::RayMayReachTag(o, c.dir, c.length, "Player", c.mask, c.triggers), c.may) << c.what;
+    // Never false where a cast hits something tagged so.
+    RaycastHit hit;
+    if (Physics::Raycast(o, c.dir, hit, c.length, c.mask, c.triggers) && hit.object->CompareTag("Player")) {
+      EXPECT_TRUE(c.may) << c.what;
+    }
+  }
+  EXPECT_FALSE(Physics::RayMayReachTag(o, {0, 0, 1}, 20, "Nun"));
+}

@@ -79,6 +79,22 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
   EXPECT_EQ(m.GetColor("_Rim"), (Color{1, 1, 0, 1}));
   EXPECT_EQ(m.texture, "textures/wood.png");
   EXPECT_FLOAT_EQ(m.GetFloat("_Missing"), 0);
+  // A material without maps keeps the plain defaults.
+  EXPECT_EQ(m.normalMap, "");
+  EXPECT_EQ(m.tiling, (Vec2{1, 1}));
+  EXPECT_FLOAT_EQ(m.roughness, 0.6f);
+
+  Material maps;
+  ASSERT_TRUE(Material::FromJson("m.mat.json", R"({"texture": "a.png", "normalMap": "n.png",
+      "roughnessMap": "r.png", "roughness": 0.3, "metalness": 1, "tiling": [4, 2], "offset": [0.5, -1]})",
+                                 maps, err))
+      << err;
+  EXPECT_EQ(maps.normalMap, "n.png");
+  EXPECT_EQ(maps.roughnessMap, "r.png");
+  EXPECT_FLOAT_EQ(maps.roughness, 0.3f);
+  EXPECT_FLOAT_EQ(maps.metalness, 1);
+  EXPECT_EQ(maps.tiling, (Vec2{4, 2}));
+  EXPECT_EQ(maps.offset, (Vec2{0.5f, -1}));
 
   const std::pair<const char*, const char*> bad[] = {
       {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
@@ -86,6 +102,10 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
       {R"({"color": "#12345"})", "color: expected a colour"},
       {R"({"floats": {"_Cutoff": "half"}})", "floats._Cutoff: expected a number"},
       {R"({"colors": {"_Rim": 3}})", "colors._Rim"},
+      {R"({"normalMap": 3})", "normalMap: expected an image path"},
+      {R"({"roughness": 1.5})", "roughness: expected a number in [0, 1]"},
+      {R"({"tiling": [2]})", "tiling: expected [x, y]"},
+      {R"({"offset": [0, "a"]})", "offset: expected [x, y]"},
       {"[1, 2]", "expected a JSON object"},
       {"{\n\"color\": [1,,]}", "m.mat.json:2:13: syntax error"},
       {"{\"name\": \"Rim\",\n  \"floats\": {\"_Cutoff\": \"half\"}}",
@@ -116,10 +136,10 @@ TEST(Material, CacheErrorsNameTheFileLineAndColumn) {
   const std::string dir = testing::TempDir();
   const std::string material = dir + "/vesper_broken.mat.json", profile = dir + "/vesper_broken.profile.json";
   std::ofstream(material) << "{\"name\": \"Broken\",\n  \"floats\": {\"_Cutoff\": true}}";
-  std::ofstream(profile) << "{\n\n  \"bloom\": {}}";
+  std::ofstream(profile) << "{\n\n  \"lensFlare\": {}}";
   std::string err;
   EXPECT_FALSE(AssetCache::Load<Material>(material, &err));
   EXPECT_EQ(err.rfind(material + ":2:25: floats._Cutoff", 0), 0u) << err;
   EXPECT_FALSE(AssetCache::Load<PostProcessProfile>(profile, &err));
-  EXPECT_EQ(err.rfind(profile + ":3:3: unknown key \"bloom\"", 0), 0u) << err;
+  EXPECT_EQ(err.rfind(profile + ":3:3: unknown key \"lensFlare\"", 0), 0u) << err;
 }

@@ -92,12 +92,34 @@ TEST(PostProcessVolume, OwnProfileCopiedFromTheAuthoredOne) {
   EXPECT_EQ(none.profile()->TryGetVignette(), nullptr);
 }
 
+TEST(PostProcessProfile, ReadsTheLookEffects) {
+  PostProcessProfile p;
+  std::string err;
+  ASSERT_TRUE(PostProcessProfile::FromJson("p.profile.json", R"({"bloom": {"intensity": 0.6, "threshold": 1.5},
+      "toneMapping": {"exposure": 1.8}, "grain": {"enabled": false, "intensity": 0.2},
+      "fog": {"color": [0.1, 0.12, 0.15], "density": 0.08}})",
+                                           p, err))
+      << err;
+  ASSERT_TRUE(p.bloom && p.toneMapping && p.grain && p.fog);
+  EXPECT_FLOAT_EQ(p.bloom->intensity, 0.6f);
+  EXPECT_FLOAT_EQ(p.bloom->threshold, 1.5f);
+  EXPECT_FLOAT_EQ(p.toneMapping->exposure, 1.8f);
+  EXPECT_FALSE(p.grain->enabled);
+  EXPECT_FLOAT_EQ(p.fog->color.b, 0.15f);
+  EXPECT_FLOAT_EQ(p.fog->density, 0.08f);
+  EXPECT_FALSE(p.vignette) << "an effect left out stays absent";
+}
+
 TEST(PostProcessProfile, FileErrorsNameTheKey) {
   const std::pair<const char*, const char*> bad[] = {
       {R"({"vignette": {"intensity": 2}})", "vignette.intensity: must be in [0, 1]"},
       {R"({"vignette": {"intensity": "big"}})", "vignette.intensity"},
       {R"({"chromaticAberration": true})", "chromaticAberration: expected an object"},
-      {R"({"bloom": {}})", "unknown key \"bloom\""},
+      {R"({"lensFlare": {}})", "unknown key \"lensFlare\""},
+      {R"({"bloom": {"threshold": -1}})", "bloom.threshold: expected a number in [0, 100]"},
+      {R"({"toneMapping": {"intensity": 1}})", "toneMapping.intensity: unknown"},
+      {R"({"fog": {"color": [1, 0]}})", "fog.color: expected [r, g, b]"},
+      {R"({"grain": {"intensity": 3}})", "grain.intensity: must be in [0, 1]"},
       {"{\"name\": \"Dark\",\n  \"vignette\": {\"intensity\": 2}}",
        "p.profile.json:2:29: vignette.intensity: must be in [0, 1]"},
   };

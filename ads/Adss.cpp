@@ -1,0 +1,5 @@
+#include "ads/Adss.h"
+
+#include "platform/core/Registry.h"
+
+void Adss::Reflect(vesper::ComponentType&) {}

@@ -1,0 +1,87 @@
+# Records a level run, replays it (it must match), then replays copies with one input event
+# dropped or moved a frame later (each must be refused as not repeating the run).
+#   cmake -DVESPER=... -DSCRIPT=... -DWORK=... -P ReplayCheck.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${VESPER} --headless --script ${SCRIPT} --save-dir ${WORK}/save --fresh-save
+                        --record ${WORK}/run.rec
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "recording the run failed (${rc}):\n${out}\n${err}")
+endif()
+string(REGEX MATCH "state hash: ([0-9a-f]+)" _ "${out}")
+set(recorded ${CMAKE_MATCH_1})
+file(STRINGS ${WORK}/run.rec lines)
+if(NOT lines MATCHES "hash ${recorded}")
+  message(FATAL_ERROR "the recording does not end in the run's state hash ${recorded}")
+endif()
+
+function(replay file expect_rc expect_text)
+  execute_process(COMMAND ${VESPER} --replay ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL ${expect_rc} OR NOT "${out}${err}" MATCHES "${expect_text}")
+    message(FATAL_ERROR "replay of ${file}: expected exit ${expect_rc} and \"${expect_text}\", got ${rc}:\n${out}\n${err}")
+  endif()
+endfunction()
+
+replay(${WORK}/run.rec 0 "state hash: ${recorded}")
+
+# The events: lines that start with a frame number and are not steps.
+set(events "")
+set(i 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([0-9]+) (touch|key|button)")
+    list(APPEND events ${i})
+  endif()
+  math(EXPR i "${i} + 1")
+endforeach()
+list(LENGTH events count)
+if(count LESS 20)
+  message(FATAL_ERROR "the recording holds only ${count} input events; the run did not go through the input")
+endif()
+
+# Writes `lines` with line `at` dropped (mode drop) or its frame one later (mode shift).
+function(edited name at mode)
+  set(out "")
+  set(i 0)
+  foreach(line IN LISTS lines)
+    if(i EQUAL at)
+      if(mode STREQUAL "shift")
+        string(REGEX MATCH "^([0-9]+)(.*)$" _ "${line}")
+        math(EXPR f "${CMAKE_MATCH_1} + 1")
+        string(APPEND out "${f}${CMAKE_MATCH_2}\n")
+      endif()
+    else()
+      string(APPEND out "${line}\n")
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  file(WRITE ${WORK}/${name} "${out}")
+endfunction()
+
+# The first touch going down (the first step of the walk) dropped, and the first release of the
+# joystick a frame late (one frame more of walking): either changes where the player ends.
+list(GET events 0 first)
+edited(drop_first.rec ${first} drop)
+replay(${WORK}/drop_first.rec 1 "did not repeat the run")
+set(i 0)
+set(firstUp -1)
+foreach(line IN LISTS lines)
+  if(firstUp EQUAL -1 AND line MATCHES "^[0-9]+ touch up")
+    set(firstUp ${i})
+  endif()
+  math(EXPR i "${i} + 1")
+endforeach()
+edited(shift_first_up.rec ${firstUp} shift)
+replay(${WORK}/shift_first_up.rec 1 "did not repeat the run")
+
+# Damaged recordings are refused by line with exit code 2: cut short, and of another version.
+list(LENGTH lines total)
+math(EXPR keep "${total} - 2")
+list(SUBLIST lines 0 ${keep} head)
+list(JOIN head "\n" text)
+file(WRITE ${WORK}/cut.rec "${text}\n")
+replay(${WORK}/cut.rec 2 "cut.rec:[0-9]+: the recording stops without its \"end\" line")
+list(SUBLIST lines 1 -1 rest)
+list(JOIN rest "\n" text)
+file(WRITE ${WORK}/v9.rec "vesper-recording 9\n${text}\n")
+replay(${WORK}/v9.rec 2 "v9.rec:1: recording version 9 is not supported")
