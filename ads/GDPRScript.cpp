@@ -22,6 +22,9 @@ void OnMainLoop(Ref<GDPRScript> self, Fn fn) {
 
 void GDPRScript::OnFirstFrame() {
   AdIds::EnsureLoaded();
+  // The splash leaves for the main menu on its first frames when the network is up, long before
+  // the SDK answers; the flow keeps its object until it ends so the form is still shown.
+  object().SetSurvivesSceneLoad(true);
   ConsentDebugSettings debug;
   debug.geography = DebugGeography::EEA;
   if (!AdIds::ConsentTestDeviceId.empty()) debug.testDeviceHashedIds = {AdIds::ConsentTestDeviceId};
@@ -37,11 +40,18 @@ void GDPRScript::OnFirstFrame() {
 void GDPRScript::OnConsentInfoUpdated(std::optional<AdvertError> error) {
   if (error) {
     Log::Error("%s", error->ToString().c_str());
+    EndFlow();
     return;
   }
   Log::Info("Consent status is %s", ConsentStatusName(ConsentInformation::status()));
-  if (ConsentInformation::IsConsentFormAvailable()) LoadConsentForm();
+  if (ConsentInformation::IsConsentFormAvailable()) {
+    LoadConsentForm();
+  } else {
+    EndFlow();
+  }
 }
+
+void GDPRScript::EndFlow() { object().SetSurvivesSceneLoad(false); }
 
 void GDPRScript::LoadConsentForm() {
   Ref<GDPRScript> self(this);
@@ -53,11 +63,15 @@ void GDPRScript::LoadConsentForm() {
 void GDPRScript::OnLoadConsentForm(std::shared_ptr<ConsentForm> form, std::optional<AdvertError> error) {
   if (error || !form) {
     Log::Error("%s", error ? error->ToString().c_str() : "consent form: none returned");
+    EndFlow();
     return;
   }
   _consentForm = form;
   Log::Info("Consent form loaded");
-  if (ConsentInformation::status() != ConsentStatus::Required) return;
+  if (ConsentInformation::status() != ConsentStatus::Required) {
+    EndFlow();
+    return;
+  }
   Log::Info("Consent form shown");
   Ref<GDPRScript> self(this);
   form->Show(
@@ -67,6 +81,7 @@ void GDPRScript::OnLoadConsentForm(std::shared_ptr<ConsentForm> form, std::optio
 void GDPRScript::OnShowForm(std::optional<AdvertError> error) {
   if (error) {
     Log::Error("%s", error->ToString().c_str());
+    EndFlow();
     return;
   }
   Log::Info("Consent form closed; status is %s", ConsentStatusName(ConsentInformation::status()));

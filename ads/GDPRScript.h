@@ -24,4 +24,8 @@ class GDPRScript : public vesper::Component {
   void LoadConsentForm();
   void OnLoadConsentForm(std::shared_ptr<vesper::ads::ConsentForm> form, std::optional<vesper::ads::AdvertError> error);
   void OnShowForm(std::optional<vesper::ads::AdvertError> error);
+
+ private:
+  // The flow is over (an error, or nothing more to show): the object goes with the next scene load.
+  void EndFlow();
 };
