@@ -313,8 +313,16 @@ TEST_F(CliTest, FirstAttemptsGetAnAnswerThatSaysWhatToDo) {
 }
 
 TEST_F(CliTest, AnEndlessHeadlessRunSaysSoAndSumsUpWhenInterrupted) {
-  // --foreground: one SIGINT to the game alone, as Ctrl+C sends (a second one kills it at once).
-  Result r = Run("--headless --scene Sandbox", "timeout --foreground --preserve-status -s INT 1");
+  // One SIGINT to the game alone, as Ctrl+C sends (a second one kills it at once), sent once the
+  // run has said it is running: a fixed delay raced the start-up of a loaded machine.
+  const std::string err = (dir / "err").string();
+  std::string cmd = "cd '" VESPER_SOURCE_DIR "' && ('" VESPER_BINARY "' --headless --scene Sandbox " + SaveDir() +
+                    " >/dev/null 2>'" + err + "' & pid=$!; for i in $(seq 600); do grep -q 'until interrupted' '" +
+                    err + "' && break; sleep 0.1; done; sleep 0.2; kill -INT $pid; wait $pid)";
+  int status = std::system(cmd.c_str());
+  Result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadFile(dir / "err");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("running Sandbox headless until interrupted (Ctrl+C)"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("vesper: interrupted after "), std::string::npos) << r.err;
