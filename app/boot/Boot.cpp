@@ -14,6 +14,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/model/ModelModule.h"
 #include "platform/nav/NavigationModule.h"
+#include "platform/packages/CameraScriptVerbs.h"
 #include "platform/packages/PackagesModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
@@ -63,6 +64,7 @@ void Boot() {
   RegisterBuiltinScriptVerbs();
   RegisterUiScriptVerbs();
   RegisterAdsScriptVerbs();
+  RegisterCameraScriptVerbs();
 }
 
 }  // namespace vesper
