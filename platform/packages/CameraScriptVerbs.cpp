@@ -63,8 +63,7 @@ bool Sees(ScriptContext& ctx, const std::vector<std::string>& a, std::string& ex
   const Vec3 to = aim - eye;
   const float distance = to.Length();
   if (distance > 1e-4f)
-    for (const RaycastHit& hit :
-         Physics::RaycastAll(eye, to / distance, distance, kAllLayers, QueryTriggers::Ignore)) {
+    for (const RaycastHit& hit : Physics::RaycastAll(eye, to / distance, distance, kAllLayers, QueryTriggers::Ignore)) {
       if (hit.distance > distance - kTargetSlack) break;
       SceneObject* blocker = hit.object.Get();
       if (!blocker || IsOrIsUnder(blocker, *target)) continue;
@@ -77,8 +76,6 @@ bool Sees(ScriptContext& ctx, const std::vector<std::string>& a, std::string& ex
 
 }  // namespace
 
-void RegisterCameraScriptVerbs() {
-  ScriptVerbs::Register({"expect sees", "expect sees CAMERA TARGET", 2, 2, Sees});
-}
+void RegisterCameraScriptVerbs() { ScriptVerbs::Register({"expect sees", "expect sees CAMERA TARGET", 2, 2, Sees}); }
 
 }  // namespace vesper
