@@ -29,7 +29,9 @@ FOCUS_HEIGHT = {"NunActor": 1.3, "PoliceActor": 1.1}  # where the camera looks o
 # One entry per cutscene number. "actors": name -> keys (t, x, y, z[, yaw]); a key without a yaw
 # faces the way the actor walks next (or last walked). "camera": keys (t, x, y, z), straight
 # lines between them. "look": what the camera films, keys (t, target) where a target is an
-# actor's name or a fixed point; between two keys the aim slides from one to the other.
+# actor's name, a prop's name or a fixed point; between two keys the aim slides from one to the
+# other. "props": name -> the point the camera aims at on it. "light": where the content
+# object's light hangs, when not over the first shot.
 CUTSCENES = [
     {
         "title": "NunRunningTimeLine: the nun runs up the east side of the yard toward the garden",
@@ -76,7 +78,10 @@ CUTSCENES = [
         "duration": 6,
         "actors": {"NunActor": [(0, 0, 0, -0.5), (2.2, 0, 0, 3.8), (3.2, 2.2, 0, 4.5), (5.6, 6.6, -2.55, 4.5),
                            (6, 7.0, -3, 4.3)]},
-        "camera": [(0, -0.6, 1.7, -4.0), (3.0, 0.0, 1.7, 0.2), (6, 0.8, 1.6, 3.9)],
+        # At the head of the stairs before she starts down: the stair rail (z = 3) hides the ramp
+        # from anywhere south of it.
+        "camera": [(0, -0.6, 1.7, -4.0), (2.6, 0.0, 1.7, 2.0), (4.0, 0.9, 1.7, 4.4), (6, 1.3, 1.6, 4.6)],
+        "light": (4.6, -0.6, 4.5),
         "look": [(0, "NunActor")],
         "captions": [("Line04a", 0.3, 2.6), ("Line04b", 2.8, 5)],
         "sounds": [("Footsteps", 0.5)],
