@@ -63,7 +63,8 @@ bool Sees(ScriptContext& ctx, const std::vector<std::string>& a, std::string& ex
   const Vec3 to = aim - eye;
   const float distance = to.Length();
   if (distance > 1e-4f)
-    for (const RaycastHit& hit : Physics::RaycastAll(eye, to / distance, distance, kAllLayers, QueryTriggers::Ignore)) {
+    for (const RaycastHit& hit :
+         world.System<PhysicsWorld>().RaycastAll(eye, to / distance, distance, kAllLayers, QueryTriggers::Ignore)) {
       if (hit.distance > distance - kTargetSlack) break;
       SceneObject* blocker = hit.object.Get();
       if (!blocker || IsOrIsUnder(blocker, *target)) continue;
