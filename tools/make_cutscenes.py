@@ -81,7 +81,7 @@ CUTSCENES = [
         # At the head of the stairs before she starts down: the stair rail (z = 3) hides the ramp
         # from anywhere south of it.
         "camera": [(0, -0.6, 1.7, -4.0), (2.6, 0.0, 1.7, 2.0), (4.0, 0.9, 1.7, 4.4), (6, 1.3, 1.6, 4.6)],
-        "light": (4.6, -0.6, 4.5),
+        "light": (2.6, 2.7, 5.6),
         "look": [(0, "NunActor")],
         "captions": [("Line04a", 0.3, 2.6), ("Line04b", 2.8, 5)],
         "sounds": [("Footsteps", 0.5)],
