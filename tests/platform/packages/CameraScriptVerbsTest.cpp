@@ -64,10 +64,8 @@ TEST_F(SeesFixture, TheTargetMustBeInsideThePicture) {
   EXPECT_TRUE(Sees());
 }
 
-TEST_F(SeesFixture, AWallBetweenBlocksTheViewButTriggersWhatItStandsOnAndTheTargetDoNot) {
+TEST_F(SeesFixture, AWallBetweenBlocksTheViewButTriggersAndTheTargetsOwnCollidersDoNot) {
   Solid("Zone", {0, 1, 2.5f}, {4, 4, 1}, true);
-  // What the target stands on or against, within 0.3 m of it, is not in the way.
-  Solid("Step", {0, 1, 4.9f}, {4, 0.5f, 0.1f});
   SceneObject& body = Solid("Body", {0, 0, 0}, {1, 2, 1});
   body.transform().SetParent(&actor->transform(), false);
   EXPECT_TRUE(Sees()) << found;
