@@ -4,6 +4,48 @@ namespace vesper::app::shaders {
 
 // Literals stay floats (1.0, not 1) where floats are meant: GLSL ES converts no int to float.
 
+// Pose() for the mesh programs: the bind pose as it is, or, built with SKINNED, the vertex
+// blended between the matrices of up to four joints by its weights. Each joint's matrix is
+// affine, so it travels as three rows (uJoints[3j .. 3j+2]); a joint past uJointCount holds its
+// vertices in the bind pose, as SkinnedPosition does on the CPU.
+#define VESPER_POSE_GLSL                                                                \
+  "#ifdef SKINNED\n"                                                                    \
+  "layout(location = 8) in vec4 aJoints;\n"                                             \
+  "layout(location = 9) in vec4 aWeights;\n"                                            \
+  "uniform vec4 uJoints[MAX_JOINTS * 3];\n"                                             \
+  "uniform int uJointCount;\n"                                                          \
+  "void AddJoint(float slot, float w, inout vec4 r0, inout vec4 r1, inout vec4 r2) {\n" \
+  "  int j = int(slot + 0.5);\n"                                                        \
+  "  if (w <= 0.0) return;\n"                                                           \
+  "  if (j >= uJointCount) {\n"                                                         \
+  "    r0 += vec4(w, 0.0, 0.0, 0.0);\n"                                                 \
+  "    r1 += vec4(0.0, w, 0.0, 0.0);\n"                                                 \
+  "    r2 += vec4(0.0, 0.0, w, 0.0);\n"                                                 \
+  "    return;\n"                                                                       \
+  "  }\n"                                                                               \
+  "  r0 += uJoints[j * 3] * w;\n"                                                       \
+  "  r1 += uJoints[j * 3 + 1] * w;\n"                                                   \
+  "  r2 += uJoints[j * 3 + 2] * w;\n"                                                   \
+  "}\n"                                                                                 \
+  "void Pose(inout vec3 p, inout vec3 n) {\n"                                           \
+  "  float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;\n"                \
+  "  if (total <= 0.0) return;\n"                                                       \
+  "  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);\n"                            \
+  "  AddJoint(aJoints.x, aWeights.x, r0, r1, r2);\n"                                    \
+  "  AddJoint(aJoints.y, aWeights.y, r0, r1, r2);\n"                                    \
+  "  AddJoint(aJoints.z, aWeights.z, r0, r1, r2);\n"                                    \
+  "  AddJoint(aJoints.w, aWeights.w, r0, r1, r2);\n"                                    \
+  "  r0 /= total;\n"                                                                    \
+  "  r1 /= total;\n"                                                                    \
+  "  r2 /= total;\n"                                                                    \
+  "  vec4 q = vec4(p, 1.0);\n"                                                          \
+  "  p = vec3(dot(r0, q), dot(r1, q), dot(r2, q));\n"                                   \
+  "  n = vec3(dot(r0.xyz, n), dot(r1.xyz, n), dot(r2.xyz, n));\n"                       \
+  "}\n"                                                                                 \
+  "#else\n"                                                                             \
+  "void Pose(inout vec3 p, inout vec3 n) {}\n"                                          \
+  "#endif\n"
+
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -17,10 +59,7 @@ uniform vec4 uUvTransform;  // xy tiling, zw offset
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-#ifndef SKINNED
-// The skinned variant defines Pose() from its joints and weights.
-void Pose(inout vec3 p, inout vec3 n) {}
-#endif
+)" VESPER_POSE_GLSL R"(
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec3 p = aPos;
@@ -191,9 +230,7 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProj;
-#ifndef SKINNED
-void Pose(inout vec3 p, inout vec3 n) {}
-#endif
+)" VESPER_POSE_GLSL R"(
 void main() {
   vec3 p = aPos;
   vec3 n = aNormal;

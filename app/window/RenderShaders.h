@@ -3,10 +3,11 @@
 // a #version line of its own.
 //
 // Vertex inputs every mesh program shares: 0 position, 1 normal, 2 texture coordinates, and the
-// instance's model matrix in 4..7 (one column each, advancing per instance). Locations 8 and 9
-// are kept for skinning (joint indices and weights); a skinned variant is the same source built
-// with `#define SKINNED 1`, supplying its own Pose() and bone-matrix uniform block, which the
-// vertex sources call before the model matrix.
+// instance's model matrix in 4..7 (one column each, advancing per instance). The skinned
+// variants are the same sources built with `#define SKINNED 1` and `#define MAX_JOINTS n`: they
+// read joint slots at location 8 and weights at 9, and Pose() bends the vertex and its normal by
+// the joint palette (uniform vec4 uJoints[MAX_JOINTS * 3], three rows a joint, and uJointCount)
+// before the model matrix places it; without SKINNED, Pose() leaves the bind pose.
 #pragma once
 
 namespace vesper::app::shaders {

@@ -27,6 +27,7 @@
 #include "platform/render/PostProcessProfile.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderScene.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -37,6 +38,9 @@ namespace {
 
 using shaders::kMaxLights;
 using shaders::kMaxShadows;
+// OpenGL ES 3.0 promises a vertex shader 256 uniform vectors: the palette's three a joint and
+// the lit program's own (the view matrix and the texture transform) must fit.
+static_assert(SkinnedMeshRenderer::kMaxJoints * 3 + 5 <= 256, "the joint palette outgrows ES 3.0's vertex uniforms");
 // Meshes share an instanced draw while the lights they need together stay this few: every
 // light in a draw costs each of its pixels, near the light or not.
 constexpr int kBatchLights = kMaxLights;
@@ -49,6 +53,7 @@ enum Unit { kAlbedoUnit, kNormalUnit, kRoughUnit, kNoiseUnit, kShadowUnit, kCook
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint skinVbo = 0;  // joint slots and weights, for a mesh that has them
   GLsizei indexCount = 0;
   // What the entry was made from: a mesh freed and another made at the same address differs here.
   const void* positions = nullptr;
@@ -128,7 +133,9 @@ struct Renderer::Impl {
   Font font;
   UiPainter ui;
   PostChain post;
-  GLuint lit = 0, depth = 0, flat = 0;
+  // The mesh programs, [0] for the bind pose and [1] the skinned variant.
+  GLuint lit[2] = {}, depth[2] = {};
+  GLuint flat = 0;
   GLuint flatVao = 0, flatVbo = 0, instanceVbo = 0;
   size_t instanceCapacity = 0;  // bytes
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -137,9 +144,9 @@ struct Renderer::Impl {
   uint64_t frame = 0;
   RenderStats stats;
 
-  // The lights of the current camera's view, and which of them the lit program holds now.
+  // The lights of the current camera's view, and which of them each lit program holds now.
   std::vector<PackedLight> lights;
-  std::vector<int> lastSelection;
+  std::vector<int> lastSelection[2];
   struct ShadowView {
     int light;  // in `lights`
     Mat4 viewProj;
@@ -152,8 +159,12 @@ struct Renderer::Impl {
     GLint roughMetal = -1, viewProj = -1, eye = -1, ambient = -1, fogColor = -1, fogDensity = -1, fogScatter = -1;
     GLint flashDir = -1, shadowMat = -1, shadowRect = -1, shadowTexel = -1, cookieMat = -1, cookieOn = -1;
     GLint shadowCount = -1, hasRoughMap = -1;
-  } litU;
-  GLint depthViewProj = -1;
+    GLint joints = -1, jointCount = -1;  // the skinned variant's
+  } litUs[2];
+  int litNow = 0;  // which lit program is in use while a camera draws
+  struct {
+    GLint viewProj = -1, joints = -1, jointCount = -1;
+  } depthU[2];
   struct {
     GLint mode = -1, viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, tex = -1;
   } flatU;
@@ -165,12 +176,14 @@ struct Renderer::Impl {
     int first, count;
     int lightsAt, lightCount;  // in `batchLights`
     float depth;
+    int jointsAt = -1, jointCount = 0;  // a skinned mesh's palette in `jointRows` (one instance), or -1
   };
   struct Visible {
     const RenderScene::MeshItem* item;
     const GpuMesh* mesh;
     Vec3 center;
     float radius, depth;
+    int jointsAt, jointCount;
   };
   // Scratch kept between frames so that drawing allocates nothing once it has warmed up.
   std::vector<Visible> visible, casters;
@@ -179,6 +192,11 @@ struct Renderer::Impl {
   std::vector<int> batchLights, selection, merged;
   std::vector<float> instances;
   std::vector<FlatVertex> flatVerts;
+  // This frame's joint palettes, worked out once for every pass: rows as PackPaletteRows makes them.
+  std::vector<float> jointRows;
+  std::vector<Mat4> palette;
+  std::vector<const SkinData*> oversizeSkins;  // logged once each
+  bool anySkinned = false;                     // this camera draws a skinned mesh
 
   // Per-camera state shared by the passes.
   Mat4 viewProj;
@@ -200,6 +218,9 @@ struct Renderer::Impl {
   void BuildShadowBatches(const RenderScene& scene);
   void UploadInstances();
   void BindInstances(const Batch& b);
+  int PoseOf(const RenderScene::MeshItem& m, int& count);
+  void UseLit(int variant);
+  void SetViewUniforms(int variant);
   void DrawShadows();
   void DrawBatch(const Batch& b);
   void DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode);
@@ -211,13 +232,14 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::~Impl() {
-  if (!lit) return;  // never set up: there may be no GL context to talk to
+  if (!lit[0]) return;  // never set up: there may be no GL context to talk to
   for (auto& [k, m] : meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
   }
-  for (GLuint p : {lit, depth, flat})
+  for (GLuint p : {lit[0], lit[1], depth[0], depth[1], flat})
     if (p) glDeleteProgram(p);
   glDeleteVertexArrays(1, &flatVao);
   glDeleteBuffers(1, &flatVbo);
@@ -228,45 +250,57 @@ Renderer::Impl::~Impl() {
 
 bool Renderer::Impl::Init(std::string* error) {
   using namespace shaders;
-  if (!(lit = BuildProgram("lit", kLitVs, kLitFs, error))) return false;
-  if (!(depth = BuildProgram("shadow depth", kDepthVs, kDepthFs, error))) return false;
+  const std::string skinned =
+      "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(SkinnedMeshRenderer::kMaxJoints) + "\n";
+  if (!(lit[0] = BuildProgram("lit", kLitVs, kLitFs, error))) return false;
+  if (!(lit[1] = BuildProgram("skinned lit", kLitVs, kLitFs, skinned, error))) return false;
+  if (!(depth[0] = BuildProgram("shadow depth", kDepthVs, kDepthFs, error))) return false;
+  if (!(depth[1] = BuildProgram("skinned shadow depth", kDepthVs, kDepthFs, skinned, error))) return false;
   if (!(flat = BuildProgram("flat", kFlatVs, kFlatFs, error))) return false;
   if (!post.Init(error)) return false;
   auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-  litU.lightCount = at(lit, "uLightCount");
-  litU.lightPos = at(lit, "uLightPos");
-  litU.lightDir = at(lit, "uLightDir");
-  litU.lightColor = at(lit, "uLightColor");
-  litU.lightExtra = at(lit, "uLightExtra");
-  litU.color = at(lit, "uColor");
-  litU.emission = at(lit, "uEmission");
-  litU.dissolve = at(lit, "uDissolve");
-  litU.edge = at(lit, "uEdgeColor");
-  litU.cutoff = at(lit, "uCutoff");
-  litU.uvTransform = at(lit, "uUvTransform");
-  litU.hasNormalMap = at(lit, "uHasNormalMap");
-  litU.roughMetal = at(lit, "uRoughMetal");
-  litU.viewProj = at(lit, "uViewProj");
-  litU.eye = at(lit, "uEye");
-  litU.ambient = at(lit, "uAmbient");
-  litU.fogColor = at(lit, "uFogColor");
-  litU.fogDensity = at(lit, "uFogDensity");
-  litU.fogScatter = at(lit, "uFogScatter");
-  litU.flashDir = at(lit, "uFlashDir");
-  litU.shadowMat = at(lit, "uShadowMat");
-  litU.shadowRect = at(lit, "uShadowRect");
-  litU.shadowTexel = at(lit, "uShadowTexel");
-  litU.cookieMat = at(lit, "uCookieMat");
-  litU.cookieOn = at(lit, "uCookieOn");
-  litU.shadowCount = at(lit, "uShadowCount");
-  litU.hasRoughMap = at(lit, "uHasRoughMap");
-  glUseProgram(lit);
-  const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},      {"uNormalMap", kNormalUnit},
-                                               {"uRoughMap", kRoughUnit},     {"uNoise", kNoiseUnit},
-                                               {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit}};
-  for (auto [name, unit] : units) glUniform1i(at(lit, name), unit);
-  glUseProgram(0);
-  depthViewProj = at(depth, "uViewProj");
+  for (int variant = 0; variant < 2; ++variant) {
+    const GLuint lit = this->lit[variant];
+    auto& litU = litUs[variant];
+    litU.lightCount = at(lit, "uLightCount");
+    litU.lightPos = at(lit, "uLightPos");
+    litU.lightDir = at(lit, "uLightDir");
+    litU.lightColor = at(lit, "uLightColor");
+    litU.lightExtra = at(lit, "uLightExtra");
+    litU.color = at(lit, "uColor");
+    litU.emission = at(lit, "uEmission");
+    litU.dissolve = at(lit, "uDissolve");
+    litU.edge = at(lit, "uEdgeColor");
+    litU.cutoff = at(lit, "uCutoff");
+    litU.uvTransform = at(lit, "uUvTransform");
+    litU.hasNormalMap = at(lit, "uHasNormalMap");
+    litU.roughMetal = at(lit, "uRoughMetal");
+    litU.viewProj = at(lit, "uViewProj");
+    litU.eye = at(lit, "uEye");
+    litU.ambient = at(lit, "uAmbient");
+    litU.fogColor = at(lit, "uFogColor");
+    litU.fogDensity = at(lit, "uFogDensity");
+    litU.fogScatter = at(lit, "uFogScatter");
+    litU.flashDir = at(lit, "uFlashDir");
+    litU.shadowMat = at(lit, "uShadowMat");
+    litU.shadowRect = at(lit, "uShadowRect");
+    litU.shadowTexel = at(lit, "uShadowTexel");
+    litU.cookieMat = at(lit, "uCookieMat");
+    litU.cookieOn = at(lit, "uCookieOn");
+    litU.shadowCount = at(lit, "uShadowCount");
+    litU.hasRoughMap = at(lit, "uHasRoughMap");
+    glUseProgram(lit);
+    const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},      {"uNormalMap", kNormalUnit},
+                                                 {"uRoughMap", kRoughUnit},     {"uNoise", kNoiseUnit},
+                                                 {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit}};
+    for (auto [name, unit] : units) glUniform1i(at(lit, name), unit);
+    glUseProgram(0);
+    litU.joints = at(lit, "uJoints");
+    litU.jointCount = at(lit, "uJointCount");
+    depthU[variant].viewProj = at(depth[variant], "uViewProj");
+    depthU[variant].joints = at(depth[variant], "uJoints");
+    depthU[variant].jointCount = at(depth[variant], "uJointCount");
+  }
   flatU.mode = at(flat, "uMode");
   flatU.viewProj = at(flat, "uViewProj");
   flatU.eye = at(flat, "uEye");
@@ -364,6 +398,25 @@ const GpuMesh* Renderer::Impl::Upload(const MeshData& mesh) {
     glEnableVertexAttribArray(4 + c);
     glVertexAttribDivisor(4 + c, 1);
   }
+  if (mesh.skinned()) {
+    // Joint slots as they are (16-bit, read as floats) and then the weights, one buffer; only
+    // the skinned programs read them.
+    if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+    const size_t n = mesh.positions.size();
+    const size_t jointBytes = n * sizeof(mesh.joints[0]), weightBytes = n * sizeof(mesh.weights[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(jointBytes + weightBytes), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(jointBytes), mesh.joints.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(jointBytes), GLsizeiptr(weightBytes), mesh.weights.data());
+    const GLuint joints = shaders::kPoseLocation, weights = shaders::kPoseLocation + 1;
+    glEnableVertexAttribArray(joints);
+    glVertexAttribPointer(joints, 4, GL_UNSIGNED_SHORT, GL_FALSE, 0, (void*)0);
+    glEnableVertexAttribArray(weights);
+    glVertexAttribPointer(weights, 4, GL_FLOAT, GL_FALSE, 0, (void*)jointBytes);
+  } else if (g.skinVbo) {
+    glDisableVertexAttribArray(shaders::kPoseLocation);
+    glDisableVertexAttribArray(shaders::kPoseLocation + 1);
+  }
   glBindVertexArray(0);
   g.indexCount = GLsizei(mesh.indices.size());
   g.positions = mesh.positions.data();
@@ -438,7 +491,7 @@ void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::C
     l.extra[1] = float(shadowViews.size());
     shadowViews.push_back({int(i), SpotViewProj(l.position, l.direction, l.angle, l.range)});
   }
-  lastSelection.assign(1, -1);  // nothing uploaded yet for this camera
+  for (auto& l : lastSelection) l.assign(1, -1);  // nothing uploaded yet for this camera
 }
 
 void Renderer::Impl::LightsFor(const Vec3& center, float radius, std::vector<int>& out) const {
@@ -452,8 +505,10 @@ void Renderer::Impl::LightsFor(const Vec3& center, float radius, std::vector<int
 }
 
 void Renderer::Impl::UseLights(const int* sel, int n) {
-  if (int(lastSelection.size()) == n && std::equal(sel, sel + n, lastSelection.begin())) return;
-  lastSelection.assign(sel, sel + n);
+  std::vector<int>& last = lastSelection[litNow];
+  const auto& litU = litUs[litNow];
+  if (int(last.size()) == n && std::equal(sel, sel + n, last.begin())) return;
+  last.assign(sel, sel + n);
   float pos[kMaxLights * 4], dir[kMaxLights * 4], color[kMaxLights * 4], extra[kMaxLights * 4];
   for (int k = 0; k < n; ++k) {
     const PackedLight& l = lights[size_t(sel[k])];
@@ -496,9 +551,30 @@ bool MergeLights(const int* a, int na, const int* b, int nb, std::vector<int>& o
 }
 }  // namespace
 
+int Renderer::Impl::PoseOf(const RenderScene::MeshItem& m, int& count) {
+  count = 0;
+  if (!m.skin || !m.skin->ComputePalette(palette)) return -1;
+  const int at = int(jointRows.size());
+  if (!PackPaletteRows(palette, jointRows)) {
+    const SkinData* skin = m.skin->skin.Get();
+    if (std::find(oversizeSkins.begin(), oversizeSkins.end(), skin) == oversizeSkins.end()) {
+      oversizeSkins.push_back(skin);
+      Log::Warning(
+          "renderer: skin \"%s\" of \"%s\" has %zu joints, more than the %zu a draw can bend; it shows in "
+          "its bind pose",
+          m.skin->skin.path().c_str(), m.skin->object().name().c_str(), palette.size(),
+          SkinnedMeshRenderer::kMaxJoints);
+    }
+    return -1;
+  }
+  count = int(palette.size());
+  return at;
+}
+
 void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view) {
   visible.clear();
   casters.clear();
+  jointRows.clear();
   const bool shadows = !shadowViews.empty();
   for (const auto& m : scene.meshes()) {
     if (!m.mesh) continue;
@@ -509,13 +585,20 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
     float scale = std::max(
         {Column(m.localToWorld, 0).Length(), Column(m.localToWorld, 1).Length(), Column(m.localToWorld, 2).Length()});
     float radius = (hi - lo).Length() * 0.5f * scale;
-    Visible v{&m, g, center, radius, Dot(center - eye, camForward)};
+    int jointCount = 0;
+    const int jointsAt = PoseOf(m, jointCount);
+    // A posed body leaves its bind-pose bounds (an arm raised, a fall to the floor) but stays
+    // within twice their reach of their centre.
+    if (jointsAt >= 0) radius *= 2;
+    Visible v{&m, g, center, radius, Dot(center - eye, camForward), jointsAt, jointCount};
     const Material* mat = m.material;
     bool solid = !mat || mat->color.a >= 0.999f;
     // Solid things cast shadows, unless they have all but dissolved.
-    if (shadows && solid && !(mat && mat->GetFloat("_DissolveAmount") >= 0.999f)) casters.push_back(v);
+    if (shadows && solid && m.renderer->castShadows && !(mat && mat->GetFloat("_DissolveAmount") >= 0.999f))
+      casters.push_back(v);
     if (view.Sees(center, radius)) visible.push_back(v);
   }
+  anySkinned = !jointRows.empty();
 
   instances.clear();
   batchLights.clear();
@@ -535,7 +618,8 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
   Batch* open = nullptr;
   for (const Visible* v : order) {
     LightsFor(v->center, v->radius, selection);
-    if (open && open->mesh == v->mesh && open->material == v->item->material &&
+    // Each skinned mesh has a palette of its own, so it draws alone.
+    if (open && open->mesh == v->mesh && open->material == v->item->material && open->jointsAt < 0 && v->jointsAt < 0 &&
         MergeLights(batchLights.data() + open->lightsAt, open->lightCount, selection.data(), int(selection.size()),
                     merged)) {
       batchLights.resize(size_t(open->lightsAt));
@@ -545,7 +629,7 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
       ++open->count;
     } else {
       opaque.push_back({v->mesh, v->item->material, int(instances.size() / 16), 1, int(batchLights.size()),
-                        int(selection.size()), v->depth});
+                        int(selection.size()), v->depth, v->jointsAt, v->jointCount});
       batchLights.insert(batchLights.end(), selection.begin(), selection.end());
       open = &opaque.back();
     }
@@ -558,7 +642,7 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
     if (!v.item->material || v.item->material->color.a >= 0.999f) continue;
     LightsFor(v.center, v.radius, selection);
     transparent.push_back({v.mesh, v.item->material, int(instances.size() / 16), 1, int(batchLights.size()),
-                           int(selection.size()), v.depth});
+                           int(selection.size()), v.depth, v.jointsAt, v.jointCount});
     batchLights.insert(batchLights.end(), selection.begin(), selection.end());
     PushMatrix(instances, v.item->localToWorld);
   }
@@ -578,11 +662,12 @@ void Renderer::Impl::BuildShadowBatches(const RenderScene&) {
     const GpuMesh* last = nullptr;
     for (const Visible& c : casters) {
       if (!f.Sees(c.center, c.radius)) continue;
-      if (c.mesh == last)
+      // A skinned caster casts its pose, with its own palette.
+      if (c.mesh == last && c.jointsAt < 0)
         ++shadowBatches.back().count;
       else
-        shadowBatches.push_back({c.mesh, nullptr, int(instances.size() / 16), 1, 0, 0, 0});
-      last = c.mesh;
+        shadowBatches.push_back({c.mesh, nullptr, int(instances.size() / 16), 1, 0, 0, 0, c.jointsAt, c.jointCount});
+      last = c.jointsAt < 0 ? c.mesh : nullptr;
       PushMatrix(instances, c.item->localToWorld);
     }
     shadowBatchEnds.push_back(int(shadowBatches.size()));
@@ -618,7 +703,8 @@ void Renderer::Impl::DrawShadows() {
   // Slope-scaled bias keeps lit surfaces from shadowing themselves.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(depth);
+  int now = 0;
+  glUseProgram(depth[now]);
   const int tile = look.shadowMapSize;
   int begin = 0;
   for (size_t s = 0; s < shadowViews.size(); ++s) {
@@ -626,9 +712,19 @@ void Renderer::Impl::DrawShadows() {
     glViewport(x, y, tile, tile);
     glScissor(x, y, tile, tile);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowViews[s].viewProj.m);
+    for (int variant = 0; variant < (anySkinned ? 2 : 1); ++variant) {
+      if (variant != now) glUseProgram(depth[variant]);
+      glUniformMatrix4fv(depthU[variant].viewProj, 1, GL_FALSE, shadowViews[s].viewProj.m);
+      now = variant;
+    }
     for (int i = begin; i < shadowBatchEnds[s]; ++i) {
       const Batch& b = shadowBatches[size_t(i)];
+      const int want = b.jointsAt >= 0 ? 1 : 0;
+      if (want != now) glUseProgram(depth[now = want]);
+      if (want) {
+        glUniform1i(depthU[1].jointCount, b.jointCount);
+        glUniform4fv(depthU[1].joints, b.jointCount * 3, jointRows.data() + b.jointsAt);
+      }
       BindInstances(b);
       glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
       ++stats.drawCalls;
@@ -641,7 +737,19 @@ void Renderer::Impl::DrawShadows() {
   glBindVertexArray(0);
 }
 
+void Renderer::Impl::UseLit(int variant) {
+  if (variant == litNow) return;
+  litNow = variant;
+  glUseProgram(lit[variant]);
+}
+
 void Renderer::Impl::DrawBatch(const Batch& b) {
+  UseLit(b.jointsAt >= 0 ? 1 : 0);
+  const auto& litU = litUs[litNow];
+  if (b.jointsAt >= 0) {
+    glUniform1i(litU.jointCount, b.jointCount);
+    glUniform4fv(litU.joints, b.jointCount * 3, jointRows.data() + b.jointsAt);
+  }
   const Material* mat = b.material;
   Color c = Linear(mat ? mat->color : Color{0.6f, 0.6f, 0.6f, 1});
   Color e = Linear(mat ? mat->emissionColor : Color::Black());
@@ -676,48 +784,8 @@ void Renderer::Impl::DrawBatch(const Batch& b) {
   stats.triangles += b.mesh->indexCount / 3 * b.count;
 }
 
-void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w,
-                                int h) {
-  const Camera& c = *cam.camera;
-  float aspect = float(w) / float(std::max(h, 1));
-  viewProj = c.ProjectionMatrix(aspect) * c.WorldToCameraMatrix();
-  eye = {cam.localToWorld.m[12], cam.localToWorld.m[13], cam.localToWorld.m[14]};
-  camRight = Column(cam.localToWorld, 0).Normalized();
-  camUp = Column(cam.localToWorld, 1).Normalized();
-  camForward = Column(cam.localToWorld, 2).Normalized();
-  // Fog: the camera's profile's, else its clear colour at the look's density.
-  const PostProcessProfile* profile =
-      cam.postProcess && cam.postProcess->isActiveAndEnabled() ? cam.postProcess->activeProfile() : nullptr;
-  fogColor = Linear(c.clearColor);
-  fogDensity = look.fogDensity;
-  if (profile && profile->fog) {
-    fogColor = profile->fog->enabled ? Linear(profile->fog->color) : Color::Black();
-    fogDensity = profile->fog->enabled ? profile->fog->density : 0;
-  }
-  Frustum view(viewProj);
-
-  GatherLights(scene, cam, view);
-  BuildBatches(scene, view);
-  UploadInstances();
-  DrawShadows();
-
-  glBindFramebuffer(GL_FRAMEBUFFER, post.sceneFramebuffer());
-  glViewport(0, 0, w, h);
-  if (first) {
-    Color clear = Linear(c.clearColor);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Our triangles wind clockwise seen from the front, and nothing between here and the
-  // screen mirrors them. Planes and quads are seen from both sides: lighting flips the normal.
-  glFrontFace(GL_CW);
-  glDisable(GL_CULL_FACE);
-
-  glUseProgram(lit);
+void Renderer::Impl::SetViewUniforms(int variant) {
+  const auto& litU = litUs[variant];
   glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
   glUniform3f(litU.eye, eye.x, eye.y, eye.z);
   Color ambient = Linear(Color{look.ambient[0], look.ambient[1], look.ambient[2], 1});
@@ -761,6 +829,55 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
   glUniform2f(litU.shadowTexel, texel, texel);
   glUniform1i(litU.shadowCount, int(shadowViews.size()));
   glUniform1i(litU.cookieOn, flashlight >= 0 ? 1 : 0);
+}
+
+void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w,
+                                int h) {
+  const Camera& c = *cam.camera;
+  float aspect = float(w) / float(std::max(h, 1));
+  viewProj = c.ProjectionMatrix(aspect) * c.WorldToCameraMatrix();
+  eye = {cam.localToWorld.m[12], cam.localToWorld.m[13], cam.localToWorld.m[14]};
+  camRight = Column(cam.localToWorld, 0).Normalized();
+  camUp = Column(cam.localToWorld, 1).Normalized();
+  camForward = Column(cam.localToWorld, 2).Normalized();
+  // Fog: the camera's profile's, else its clear colour at the look's density.
+  const PostProcessProfile* profile =
+      cam.postProcess && cam.postProcess->isActiveAndEnabled() ? cam.postProcess->activeProfile() : nullptr;
+  fogColor = Linear(c.clearColor);
+  fogDensity = look.fogDensity;
+  if (profile && profile->fog) {
+    fogColor = profile->fog->enabled ? Linear(profile->fog->color) : Color::Black();
+    fogDensity = profile->fog->enabled ? profile->fog->density : 0;
+  }
+  Frustum view(viewProj);
+
+  GatherLights(scene, cam, view);
+  BuildBatches(scene, view);
+  UploadInstances();
+  DrawShadows();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, post.sceneFramebuffer());
+  glViewport(0, 0, w, h);
+  if (first) {
+    Color clear = Linear(c.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Our triangles wind clockwise seen from the front, and nothing between here and the
+  // screen mirrors them. Planes and quads are seen from both sides: lighting flips the normal.
+  glFrontFace(GL_CW);
+  glDisable(GL_CULL_FACE);
+
+  // Both mesh programs take the view's state; the skinned one only when something bends.
+  for (int variant = anySkinned ? 1 : 0; variant >= 0; --variant) {
+    glUseProgram(lit[variant]);
+    litNow = variant;
+    SetViewUniforms(variant);
+  }
   if (!shadowTex) EnsureShadowAtlas(1);  // the shadow sampler needs a depth texture even unused
   glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
   glBindTexture(GL_TEXTURE_2D, textures.Noise());
@@ -910,6 +1027,7 @@ void Renderer::Impl::Evict() {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ebo);
+      if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
       it = meshes.erase(it);
     } else {
       ++it;

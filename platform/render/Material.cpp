@@ -11,6 +11,11 @@ namespace {
 constexpr std::string_view kColor = "_Color";
 constexpr std::string_view kEmission = "_EmissionColor";
 constexpr std::string_view kMainTex = "_MainTex";
+// The slots a glTF import fills (and effects may set) are the maps the window draws with.
+constexpr std::string_view kBumpMap = "_BumpMap";
+constexpr std::string_view kMetallicGlossMap = "_MetallicGlossMap";
+constexpr std::string_view kMetallic = "_Metallic";
+constexpr std::string_view kRoughness = "_Roughness";
 
 template <class V>
 V* FindIn(std::vector<std::pair<std::string, V>>& list, std::string_view key) {
@@ -55,21 +60,38 @@ bool ReadColor(const JsonNode& j, Color& out, std::string& error) {
   error = "expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"";
   return false;
 }
+// The field a named property stands for, or nullptr (M is Material or const Material).
+template <class M>
+auto* FieldFloat(M& m, std::string_view property) {
+  return property == kMetallic ? &m.metalness : property == kRoughness ? &m.roughness : nullptr;
+}
+template <class M>
+auto* FieldTexture(M& m, std::string_view property) {
+  return property == kMainTex            ? &m.texture
+         : property == kBumpMap          ? &m.normalMap
+         : property == kMetallicGlossMap ? &m.roughnessMap
+                                         : nullptr;
+}
 }  // namespace
 
 void Material::SetFloat(std::string_view property, float value) {
-  if (float* f = FindIn(floats_, property))
+  if (float* field = FieldFloat(*this, property))
+    *field = value;
+  else if (float* f = FindIn(floats_, property))
     *f = value;
   else
     floats_.emplace_back(std::string(property), value);
 }
 
 float Material::GetFloat(std::string_view property) const {
+  if (const float* field = FieldFloat(*this, property)) return *field;
   const float* f = FindIn(floats_, property);
   return f ? *f : 0.0f;
 }
 
-bool Material::HasFloat(std::string_view property) const { return FindIn(floats_, property) != nullptr; }
+bool Material::HasFloat(std::string_view property) const {
+  return property == kMetallic || property == kRoughness || FindIn(floats_, property) != nullptr;
+}
 
 void Material::SetColor(std::string_view property, const Color& value) {
   if (property == kColor) {
@@ -95,8 +117,8 @@ bool Material::HasColor(std::string_view property) const {
 }
 
 void Material::SetTexture(std::string_view property, std::string path) {
-  if (property == kMainTex)
-    texture = std::move(path);
+  if (std::string* field = FieldTexture(*this, property))
+    *field = std::move(path);
   else if (std::string* t = FindIn(textures_, property))
     *t = std::move(path);
   else
@@ -105,7 +127,7 @@ void Material::SetTexture(std::string_view property, std::string path) {
 
 const std::string& Material::GetTexture(std::string_view property) const {
   static const std::string kNone;
-  if (property == kMainTex) return texture;
+  if (const std::string* field = FieldTexture(*this, property)) return *field;
   const std::string* t = FindIn(textures_, property);
   return t ? *t : kNone;
 }

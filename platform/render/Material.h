@@ -32,6 +32,7 @@ class Material {
   Vec2 offset{0, 0};         ///< added to the coordinates after tiling
   Color emissionColor = Color::Black();
 
+  /// "_Metallic" and "_Roughness" (glTF's factors) name `metalness` and `roughness`.
   void SetFloat(std::string_view property, float value);
   /// 0 for a property never set.
   float GetFloat(std::string_view property) const;
@@ -40,8 +41,9 @@ class Material {
   void SetColor(std::string_view property, const Color& value);
   Color GetColor(std::string_view property) const;
   bool HasColor(std::string_view property) const;
-  /// Named image paths under content/ ("_BumpMap", "_MetallicGlossMap", "_EmissionMap");
-  /// "_MainTex" names `texture`. Empty for a slot never set.
+  /// Named image paths under content/ ("_OcclusionMap", "_EmissionMap"); "_MainTex" names
+  /// `texture`, "_BumpMap" `normalMap` and "_MetallicGlossMap" `roughnessMap`, so the maps an
+  /// imported model names are the ones drawn. Empty for a slot never set.
   void SetTexture(std::string_view property, std::string path);
   const std::string& GetTexture(std::string_view property) const;
 

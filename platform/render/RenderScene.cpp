@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 
@@ -22,7 +23,10 @@ RenderScene::RenderScene(const World& world) {
     } else if (auto* light = dynamic_cast<const Light*>(c)) {
       lights_.push_back({light, t.position(), t.forward()});
     } else if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
-      meshes_.push_back({mr, t.localToWorld(), mr->mesh.Get(), mr->drawnMaterial()});
+      const MeshData* mesh = mr->mesh.Get();
+      // Only a mesh with joints can bend; the cast is left for those few.
+      auto* skin = mesh && mesh->skinned() ? dynamic_cast<const SkinnedMeshRenderer*>(mr) : nullptr;
+      meshes_.push_back({mr, t.localToWorld(), mesh, mr->drawnMaterial(), skin});
     } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
       sprites_.push_back({sr, t.localToWorld(), sr->sprite.Get()});
     } else if (auto* tm = dynamic_cast<const TextMesh*>(c)) {

@@ -14,6 +14,7 @@ class World;
 class Camera;
 class Light;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class SpriteRenderer;
 class TextMesh;
 class ParticleSystem;
@@ -39,6 +40,8 @@ class RenderScene {
     Mat4 localToWorld;
     const MeshData* mesh;      ///< nullptr if the mesh cannot be loaded (logged by the cache)
     const Material* material;  ///< nullptr: draw with a default
+    /// The renderer again when it bends a skinned mesh by its bones, else nullptr.
+    const SkinnedMeshRenderer* skin;
   };
   struct SpriteItem {
     const SpriteRenderer* renderer;

@@ -19,6 +19,13 @@ bool SkinnedMeshRenderer::ComputePalette(std::vector<Mat4>& out) const {
   return true;
 }
 
+bool PackPaletteRows(const std::vector<Mat4>& palette, std::vector<float>& rows) {
+  if (palette.size() > SkinnedMeshRenderer::kMaxJoints) return false;
+  for (const Mat4& m : palette)
+    for (int r = 0; r < 3; ++r) rows.insert(rows.end(), {m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]});
+  return true;
+}
+
 Vec3 SkinnedPosition(const MeshData& mesh, const std::vector<Mat4>& palette, size_t v) {
   const Vec3& p = mesh.positions.at(v);
   if (!mesh.skinned()) return p;

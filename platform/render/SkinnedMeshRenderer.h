@@ -24,8 +24,11 @@ class SkinnedMeshRenderer : public MeshRenderer {
   VESPER_COMPONENT(SkinnedMeshRenderer, MeshRenderer)
 
  public:
-  /// The most joints a skin may have: the window's palette holds this many matrices.
-  static constexpr size_t kMaxJoints = 128;
+  /// The most joints a skin may have. The window's skinning shader holds the palette in vertex
+  /// uniforms, three vectors a joint; OpenGL ES 3.0 promises only 256 such vectors to a vertex
+  /// shader, and the lit program needs some of its own, so 64 joints (192 vectors) is what every
+  /// phone can take. The house's characters have under 32 bones.
+  static constexpr size_t kMaxJoints = 64;
 
   Asset<SkinData> skin;
   std::vector<ObjectRef> bones;  ///< one per joint of the skin, in its order
@@ -36,6 +39,12 @@ class SkinnedMeshRenderer : public MeshRenderer {
   /// the bind pose. False (and `out` empty) without a skin.
   bool ComputePalette(std::vector<Mat4>& out) const;
 };
+
+/// Appends `palette` to `rows` as the window's skinning shader takes it: for each joint the top
+/// three rows of its matrix (x, y, z, w each; the bottom row of an affine matrix is 0 0 0 1), 12
+/// floats a joint. A palette of more than SkinnedMeshRenderer::kMaxJoints joints does not fit
+/// the shader: false, and nothing is appended.
+bool PackPaletteRows(const std::vector<Mat4>& palette, std::vector<float>& rows);
 
 /// Where vertex `v` of a skinned mesh lands under `palette`, in the renderer's object space
 /// (the same sum the window's skinning shader makes). Joint slots past the palette count as

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/model/GltfImporter.h"
 #include "tests/platform/model/ModelFixture.h"
@@ -79,6 +80,28 @@ TEST_F(ModelTest, HingedPartsAreLidNodesOnTheHinge) {
     EXPECT_NEAR(lo.y, 0, 0.01f);
     EXPECT_TRUE(std::fabs(lo.x) < 0.01f || std::fabs(lo.z) < 0.01f);
   }
+}
+
+// Every map a model's file names reaches the slot the window draws it from.
+TEST_F(ModelTest, ShippedModelsDrawTheirNormalAndRoughnessMaps) {
+  int normalMaps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VESPER_SOURCE_DIR "/content/models")) {
+    if (entry.path().extension() != ".gltf") continue;
+    auto m = Load("models/" + entry.path().filename().string());
+    ASSERT_TRUE(m) << entry.path();
+    for (const auto& mat : m->materials) {
+      EXPECT_EQ(mat->normalMap, mat->GetTexture("_BumpMap")) << m->path << " " << mat->name;
+      EXPECT_EQ(mat->roughnessMap, mat->GetTexture("_MetallicGlossMap")) << m->path << " " << mat->name;
+      normalMaps += !mat->normalMap.empty();
+    }
+  }
+  EXPECT_GT(normalMaps, 20);
+  auto nun = Load("models/Nun.gltf");
+  ASSERT_TRUE(nun);
+  const Material& habit = *nun->materials[0];
+  EXPECT_EQ(habit.name, "NunHabit");
+  EXPECT_EQ(habit.normalMap, "textures/cloth_habit_normal.png");
+  EXPECT_EQ(habit.roughnessMap, "textures/cloth_habit_rough.png");
 }
 
 TEST_F(ModelTest, TheNunIsSkinnedToHerRigAndHasEveryClipHerAnimatorPlays) {

@@ -62,12 +62,21 @@ TEST_F(ModelTest, PrimitivesKeepTheirMaterialsAttributesAndOutwardFaces) {
   EXPECT_EQ(wood.name, "Wood");
   EXPECT_EQ(wood.texture, "models/textures/wood.png");  // relative to the model's folder
   EXPECT_FLOAT_EQ(wood.GetFloat("_Roughness"), 0.8f);
+  // The factors are what the window shades with.
+  EXPECT_FLOAT_EQ(wood.roughness, 0.8f);
+  EXPECT_FLOAT_EQ(wood.metalness, 0);
   const Material& metal = *m->materials[1];
   EXPECT_EQ(metal.color, Color(0.5f, 0.5f, 0.55f, 1));
   EXPECT_FLOAT_EQ(metal.GetFloat("_Metallic"), 1);
+  EXPECT_FLOAT_EQ(metal.metalness, 1);
+  EXPECT_FLOAT_EQ(metal.roughness, 0.3f);
   const Material& glow = *m->materials[2];
   EXPECT_EQ(glow.emissionColor, Color(1, 0.8f, 0.3f, 1));
   EXPECT_EQ(glow.GetTexture("_BumpMap"), "models/textures/lamp normal.png");  // %20 decoded
+  EXPECT_EQ(glow.normalMap, "models/textures/lamp normal.png");               // the map drawn
+  // glTF's factors default to 1 when left out.
+  EXPECT_FLOAT_EQ(glow.metalness, 1);
+  EXPECT_FLOAT_EQ(glow.roughness, 1);
   EXPECT_FLOAT_EQ(glow.GetFloat("_BumpScale"), 0.5f);
   EXPECT_FLOAT_EQ(glow.GetFloat("_Cutoff"), 0.4f);
   EXPECT_FLOAT_EQ(glow.GetFloat("_DoubleSided"), 1);

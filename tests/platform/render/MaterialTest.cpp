@@ -96,6 +96,21 @@ TEST(Material, ParsesColoursAndPropertiesAndNamesBadKeys) {
   EXPECT_EQ(maps.tiling, (Vec2{4, 2}));
   EXPECT_EQ(maps.offset, (Vec2{0.5f, -1}));
 
+  // The slot names a model's materials use are the fields drawn.
+  Material named;
+  named.SetTexture("_BumpMap", "n.png");
+  named.SetTexture("_MetallicGlossMap", "r.png");
+  named.SetFloat("_Metallic", 1);
+  named.SetFloat("_Roughness", 0.25f);
+  EXPECT_EQ(named.normalMap, "n.png");
+  EXPECT_EQ(named.roughnessMap, "r.png");
+  EXPECT_FLOAT_EQ(named.metalness, 1);
+  EXPECT_FLOAT_EQ(named.roughness, 0.25f);
+  named.normalMap = "m.png";
+  EXPECT_EQ(named.GetTexture("_BumpMap"), "m.png");
+  EXPECT_TRUE(named.HasFloat("_Roughness"));
+  EXPECT_TRUE(named.textures().empty() && named.floats().empty());
+
   const std::pair<const char*, const char*> bad[] = {
       {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
       {R"({"color": [1, 1]})", "color: expected a colour"},
