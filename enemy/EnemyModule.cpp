@@ -10,6 +10,7 @@
 #include "enemy/JumpscareTrigger.h"
 #include "enemy/NunDeath.h"
 #include "enemy/NunDissolve.h"
+#include "enemy/PatrolRules.h"
 #include "enemy/PumpkinTrap.h"
 #include "enemy/ToCheckObject.h"
 #include "enemy/TrapTrigger.h"
@@ -23,4 +24,5 @@ void RegisterEnemyModule() {
   vesper::RegisterTypes<EnemySightNew, Enemy, NunDeath, NunDissolve, Zombie_Dissolver, Zpmbie_Dissolver,
                         JumpscareEffects, JumpscareTrigger, CameraShake, PumpkinTrap, TrapTrigger, DotProcdict,
                         ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator>();
+  RegisterPatrolRules();
 }

@@ -8,6 +8,7 @@
 #include "gameplay/DelayTriggerEvent.h"
 #include "gameplay/EventTriggers.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelRules.h"
 #include "gameplay/Manager_Refrences.h"
 #include "gameplay/MyTimer.h"
 #include "gameplay/OnPanelActive.h"
@@ -21,4 +22,5 @@ void RegisterGameplayModule() {
   vesper::RegisterTypes<GameManager, Trail, Activity, ActivityManager, TaskCompletionEvents, MyTimer, OneTimeTask,
                         EventTriggers, ConditionalTriggerEvents, TriggerEvents, ButtonEventsAssign, DelayTriggerEvent,
                         OnPanelActive, Manager_Refrences, Collider_Activator>();
+  RegisterLevelRules();
 }

@@ -12,6 +12,7 @@
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
 #include "player/Gun.h"
+#include "player/ItemRules.h"
 #include "player/KeyShortcut.h"
 #include "player/MagicalWound.h"
 #include "player/MainDoor.h"
@@ -46,4 +47,5 @@ void RegisterPlayerModule() {
   // where the type is known.
   if (const vesper::ComponentType* gm = vesper::Registry::Instance().Find("GameManager"))
     const_cast<vesper::ComponentType*>(gm)->Field("CurrentKey", &GameManager::CurrentKey);
+  RegisterItemRules();
 }

@@ -124,6 +124,7 @@ void Log::Trace(const char* fmt, ...) {
 }
 
 void Log::SetStderr(bool on) { State().toStderr = on; }
+bool Log::StderrEnabled() { return State().toStderr; }
 void Log::SetClock(std::function<double()> clock) {
   std::lock_guard lock(State().mutex);
   State().clock = std::move(clock);

@@ -29,6 +29,7 @@ class Log {
   static void CloseFile();
   /// stderr output on or off (tests turn it off to keep their output readable).
   static void SetStderr(bool on);
+  static bool StderrEnabled();
   /// Where the time stamp comes from; the running world installs itself.
   static void SetClock(std::function<double()> clock);
 

@@ -269,6 +269,7 @@ class Compiler {
     int index = NewObject(doc, n, parent);
     if (index < 0) return -1;
     current_ = index;
+    Obj(index).written = {&doc, n.offset};
     const JsonNode* children = nullptr;
     std::string plainId;
     for (size_t k = 0; k < n.keys.size(); ++k) {
@@ -338,6 +339,7 @@ class Compiler {
         Error(doc, e.offset, Quoted(key) + ": " + e.msg);
       else
         (key == "position" ? Obj(index).position : Obj(index).scale) = Vec3{f[0], f[1], f[2]};
+      if (key == "position") Obj(index).positionWritten = {&doc, v.offset};
     } else if (key == "rotation") {
       if (!Numbers(v, f, 3, 4, e, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]")) {
         Error(doc, e.offset, "\"rotation\": " + e.msg);
@@ -499,6 +501,7 @@ class Compiler {
     int root = Object(objects->items[0], *pdoc, parent, inner, depth + 1);
     prefabStack_.pop_back();
     if (root < 0) return -1;
+    Obj(root).written = {&doc, n.offset};
     for (size_t k = 0; k < n.keys.size(); ++k) {
       const std::string& key = n.keys[k];
       const JsonNode& v = n.items[k];
@@ -541,6 +544,7 @@ class Compiler {
         continue;
       }
       int target = it->second.object;
+      Obj(target).written = {&doc, o.offset};
       for (size_t j = 0; j < o.keys.size(); ++j) {
         current_ = target;
         if (o.keys[j] == "fields")
@@ -864,9 +868,11 @@ std::shared_ptr<ScenePlan> CompileScene(std::shared_ptr<const JsonDoc> doc, cons
 }
 
 std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform* parent,
-                                  std::vector<std::string>& errors) {
+                                  std::vector<std::string>& errors, std::vector<ObjectId>* built) {
   std::vector<ObjectRef> tops;
-  std::vector<ObjectId> real(plan.objects.size());
+  std::vector<ObjectId> local;
+  std::vector<ObjectId>& real = built ? *built : local;
+  real.assign(plan.objects.size(), ObjectId{});
   std::vector<std::vector<ComponentId>> comps(plan.objects.size());
   world.BeginBuild();
   for (size_t i = 0; i < plan.objects.size(); ++i) {

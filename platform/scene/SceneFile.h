@@ -30,6 +30,10 @@ struct SceneLimits {
 /// A scene file after checking: objects in depth-first order (parents first), their
 /// components and the field values to set, with references still pointing into the plan.
 struct ScenePlan {
+  struct Site {
+    const JsonDoc* doc = nullptr;
+    uint32_t offset = 0;
+  };
   struct Field {
     const FieldInfo* info = nullptr;
     Value value;
@@ -55,6 +59,10 @@ struct ScenePlan {
     Quat rotation{};
     Vec3 scale{1, 1, 1};
     std::vector<Component> components;
+    /// Where a finding about the object as a whole points: its entry, or the instance or
+    /// override that last changed it (the scene's own text rather than the prefab's).
+    Site written;
+    Site positionWritten;  ///< where its position was last set; no doc when never
   };
   std::vector<Object> objects;
   std::vector<std::shared_ptr<const JsonDoc>> docs;  ///< keeps positions alive
@@ -105,8 +113,9 @@ std::shared_ptr<ScenePlan> CompileScene(std::shared_ptr<const JsonDoc> doc, cons
 /// Creates the plan's objects under `parent` (roots when null) inside one build, so creation
 /// hooks run once everything is in place. Returns the top objects created, in order. Values
 /// the components still refuse are appended to `errors` (the objects stay).
+/// `built`, when given, receives the object made for each plan object, by plan index.
 std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform* parent,
-                                  std::vector<std::string>& errors);
+                                  std::vector<std::string>& errors, std::vector<ObjectId>* built = nullptr);
 
 /// Parses and checks a scene or prefab file without building it (for `vesper validate`).
 bool ValidateSceneFile(const std::string& path, std::vector<std::string>& errors);

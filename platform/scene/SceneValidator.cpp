@@ -6,10 +6,115 @@
 #include <utility>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Value.h"
+#include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
 
 namespace vesper {
+
+SceneRuleContext::SceneRuleContext(const ScenePlan& plan, std::string file, bool prefab, std::vector<SceneIssue>& out)
+    : plan_(plan), file_(std::move(file)), prefab_(prefab), out_(out) {}
+
+SceneRuleContext::~SceneRuleContext() {
+  // The world's teardown runs destruction hooks that may log; they are no finding either.
+  if (!world_) return;
+  const bool loud = Log::StderrEnabled();
+  Log::SetStderr(false);
+  world_.reset();
+  Log::SetStderr(loud);
+}
+
+void SceneRuleContext::ReportObject(int object, std::string message) {
+  const ScenePlan::Site& at = plan_.objects.at(size_t(object)).written;
+  Report(at.doc, at.offset, object, std::move(message));
+}
+
+void SceneRuleContext::ReportPosition(int object, std::string message) {
+  const ScenePlan::Object& o = plan_.objects.at(size_t(object));
+  const ScenePlan::Site& at = o.positionWritten.doc ? o.positionWritten : o.written;
+  Report(at.doc, at.offset, object, std::move(message));
+}
+
+std::vector<std::pair<int, const ScenePlan::Component*>> SceneRuleContext::ObjectsWith(
+    std::string_view typeName) const {
+  std::vector<std::pair<int, const ScenePlan::Component*>> found;
+  const ComponentType* type = Registry::Instance().Find(typeName);
+  if (!type) return found;
+  for (size_t i = 0; i < plan_.objects.size(); ++i)
+    for (const ScenePlan::Component& c : plan_.objects[i].components)
+      if (c.type->IsA(type)) {
+        found.emplace_back(int(i), &c);
+        break;
+      }
+  return found;
+}
+
+std::vector<int> SceneRuleContext::Children(int object) const {
+  std::vector<int> children;
+  for (size_t i = 0; i < plan_.objects.size(); ++i)
+    if (plan_.objects[i].parent == object) children.push_back(int(i));
+  return children;
+}
+
+bool SceneRuleContext::IsUnder(int object, int ancestor) const {
+  for (int i = object; i >= 0; i = plan_.objects[size_t(i)].parent)
+    if (i == ancestor) return true;
+  return false;
+}
+
+const Value* PlanField(const ScenePlan::Component& component, std::string_view name) {
+  const Value* found = nullptr;
+  for (const ScenePlan::Field& f : component.fields)
+    if (f.info->name == name) found = &f.value;  // the last write wins, as in the build
+  return found;
+}
+
+Value PlanValue(const ScenePlan::Component& component, std::string_view name) {
+  if (const Value* v = PlanField(component, name)) return *v;
+  const FieldInfo* info = component.type->FindField(name);
+  if (!info || !info->get || !component.type->factory) return Value();
+  // A fresh component holds the defaults; it never joins a world.
+  std::unique_ptr<Component> fresh = component.type->factory();
+  return info->get(*fresh);
+}
+
+int PlanRef(const Value& value) {
+  ObjectId id;
+  if (auto* r = value.As<ObjectRef>())
+    id = r->id();
+  else if (auto* l = value.As<ComponentLink>())
+    id = l->object.id();
+  // References in a plan point into the plan itself: world 0, index = plan object.
+  return id.IsNone() || id.world != 0 ? -1 : int(id.index);
+}
+
+World* SceneRuleContext::Built() {
+  if (prefab_) return nullptr;
+  if (!triedBuild_) {
+    triedBuild_ = true;
+    const bool loud = Log::StderrEnabled();
+    Log::SetStderr(false);
+    world_ = std::make_unique<World>();
+    std::vector<std::string> errors;  // the built-in checks have reported what the build refuses
+    BuildScene(plan_, *world_, nullptr, errors, &built_);
+    Log::SetStderr(loud);
+  }
+  return world_.get();
+}
+
+SceneObject* SceneRuleContext::BuiltObject(int index) const {
+  if (!world_ || index < 0 || size_t(index) >= built_.size()) return nullptr;
+  return world_->Get(built_[size_t(index)]);
+}
+
+int SceneRuleContext::PlanIndexOf(const SceneObject& object) const {
+  for (size_t i = 0; i < built_.size(); ++i)
+    if (built_[i] == object.id()) return int(i);
+  return -1;
+}
 
 void SceneRuleContext::Report(const JsonDoc* doc, uint32_t offset, int object, std::string message) {
   SceneIssue issue;

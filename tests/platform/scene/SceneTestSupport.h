@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneValidator.h"
 
 namespace vesper::scenetest {
 
@@ -88,6 +90,36 @@ inline void RegisterTestTypes() {
       .Field("pair", &TestProbe::pair)
       .Field("sound", &TestProbe::sound)
       .Field("onHit", &TestProbe::onHit);
+}
+
+/// `text` with the first `from` replaced by `to` (a failure when there is none).
+inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+/// "line:col" of the first occurrence of `needle`.
+inline std::string PlaceOf(const std::string& text, const std::string& needle) {
+  size_t at = text.find(needle);
+  if (at == std::string::npos) return "?";
+  size_t lineStart = text.rfind('\n', at);
+  lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+  int line = 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+}
+
+/// The findings of `broken` that `good` does not have, told apart by object and message (the
+/// places move with the edit).
+inline std::vector<SceneIssue> NewFindings(const std::vector<SceneIssue>& good, const std::vector<SceneIssue>& broken) {
+  std::vector<SceneIssue> fresh;
+  for (const SceneIssue& b : broken) {
+    bool known = false;
+    for (const SceneIssue& g : good) known = known || (g.object == b.object && g.message == b.message);
+    if (!known) fresh.push_back(b);
+  }
+  return fresh;
 }
 
 class SceneFixture : public ::testing::Test {

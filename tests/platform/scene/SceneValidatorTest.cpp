@@ -22,23 +22,6 @@ const char* kScene = R"({"objects": [
     {"type": "LightFlicker", "fields": {"lightElement": {"ref": "lamp"}, "lightParticle": {"ref": "glow"}}}]}
 ]})";
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-// "line:col" of the first occurrence of `needle`.
-std::string PlaceOf(const std::string& text, const std::string& needle) {
-  size_t at = text.find(needle);
-  if (at == std::string::npos) return "?";
-  size_t lineStart = text.rfind('\n', at);
-  lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-  int line = 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
-  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
-}
-
 class SceneValidatorTest : public SceneFixture {
  protected:
   void SetUp() override {

@@ -1,0 +1,66 @@
+// The patrol rule of `vesper validate` on broken copies of a two-level scene: the nun's loop of two
+// waypoints and a group of two for each level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/SceneValidator.h"
+#include "tests/platform/scene/SceneTestSupport.h"
+
+namespace vesper::scenetest {
+namespace {
+
+const std::string kLevels = R"({"objects": [
+  {"name": "ActivityManager", "components": [{"type": "ActivityManager", "fields": {"Activities": {"ref": "activities"}}}]},
+  {"id": "activities", "name": "Activities", "children": [{"name": "Activity00"}, {"name": "Activity01"}]},
+  {"id": "nun", "name": "Nun", "components": [{"type": "EnemySightNew", "fields": {
+    "PlayerLookAt": {"ref": "look"}, "waypoints": [null, null], "butcherSpawnPoints": [{"ref": "g0"}, {"ref": "g1"}]}}],
+   "children": [{"id": "look", "name": "LookAt"}]},
+  {"name": "Waypoints", "children": [
+    {"id": "g0", "name": "Group00", "children": [{"name": "W0"}, {"name": "W1"}]},
+    {"id": "g1", "name": "Group01", "children": [{"name": "W0"}, {"name": "W1"}]}]}
+]})";
+
+class PatrolRulesTest : public SceneFixture {};
+
+TEST_F(PatrolRulesTest, BrokenCopiesNameTheGroupOrTheNun) {
+  WriteScene("Levels", kLevels);
+  for (const SceneIssue& i : ValidateScene("content/scenes/Levels.json", false)) ADD_FAILURE() << i.Format();
+
+  struct Case {
+    const char* label;
+    std::string from, to;
+    std::string at, object, message;  // "" message: no finding
+  } cases[] = {
+      {"short group", R"("Group01", "children": [{"name": "W0"}, {"name": "W1"}])",
+       R"("Group01", "children": [{"name": "W0"}])", "{\"id\": \"g1\"", "Waypoints/Group01",
+       "waypoint group 1 of \"Nun\" has 1 waypoint for her patrol of 2"},
+      {"group not set", R"({"ref": "g1"}])", "null]", "[{\"ref\": \"g0\"}, null]", "Nun",
+       "EnemySightNew: waypoint group 1 is not set"},
+      {"fewer groups than levels", R"([{"ref": "g0"}, {"ref": "g1"}])", R"([{"ref": "g0"}])", "[{\"ref\": \"g0\"}]",
+       "Nun", "\"butcherSpawnPoints\" has 1 waypoint group for 2 activities"},
+      {"empty loop", R"("waypoints": [null, null], )", "", "\"EnemySightNew\"", "Nun", "\"waypoints\" is empty"},
+      {"a nun that does not patrol", R"("PlayerLookAt")", R"("CanControl": false, "waypoints": [], "PlayerLookAt")", "",
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = Replace(kLevels, c.from, c.to);
+    WriteScene("Broken", text);
+    std::vector<SceneIssue> issues = ValidateScene("content/scenes/Broken.json", false);
+    if (c.message.empty()) {
+      for (const SceneIssue& i : issues) ADD_FAILURE() << i.Format();
+      continue;
+    }
+    ASSERT_EQ(issues.size(), 1u) << (issues.empty() ? "" : issues[0].Format() + "\n" + issues.back().Format());
+    const SceneIssue& i = issues[0];
+    EXPECT_EQ(i.file, "content/scenes/Broken.json");
+    EXPECT_EQ(std::to_string(i.line) + ":" + std::to_string(i.col), PlaceOf(text, c.at)) << i.Format();
+    EXPECT_EQ(i.object, c.object) << i.Format();
+    EXPECT_NE(i.message.find(c.message), std::string::npos) << i.Format();
+  }
+}
+
+}  // namespace
+}  // namespace vesper::scenetest
