@@ -41,8 +41,7 @@ TEST_F(PatrolRulesTest, BrokenCopiesNameTheGroupOrTheNun) {
       {"fewer groups than levels", R"([{"ref": "g0"}, {"ref": "g1"}])", R"([{"ref": "g0"}])", "[{\"ref\": \"g0\"}]",
        "Nun", "\"butcherSpawnPoints\" has 1 waypoint group for 2 activities"},
       {"empty loop", R"("waypoints": [null, null], )", "", "\"EnemySightNew\"", "Nun", "\"waypoints\" is empty"},
-      {"a nun that does not patrol", R"("PlayerLookAt")", R"("CanControl": false, "waypoints": [], "PlayerLookAt")", "",
-       "", ""},
+      {"a nun that does not patrol", R"("waypoints": [null, null], )", R"("CanControl": false, )", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
