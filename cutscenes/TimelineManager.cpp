@@ -35,6 +35,10 @@ void TimelineManager::OnFirstFrame() {
 void TimelineManager::Init() { isTimeLine(false); }
 
 void TimelineManager::isTimeLine(bool status) {
+  // A hidden manager is going away with its scene: hiding it stops its player and the shown
+  // content object hands back, but the objects the view switch would touch (the player, the
+  // controls, earlier in the scene) may be gone already, and no view is left to switch.
+  if (!object().activeInHierarchy()) return;
   if (Require(Player, "Player")) Player->object().SetActive(!status);
   if (Require(CutsceneCamera, "CutsceneCamera")) CutsceneCamera->object().SetActive(status);
   for (const ObjectRef& o : CutscenesHideObjects) Show(o, !status, *this, "CutscenesHideObjects");

@@ -40,7 +40,8 @@ class TimelineManager : public vesper::Component {
   /// The controller's start-up: the gameplay view.
   void Init();
   /// true: the cutscene view; false: the gameplay view. Each call sets every listed object, so
-  /// the view never depends on what was shown before.
+  /// the view never depends on what was shown before. Does nothing while the manager's own
+  /// object is hidden (its scene going away).
   void isTimeLine(bool status);
   /// Shows the cutscene's content object and plays its timeline (the last timeline for numbers
   /// past the end of `Custscens`), then binds the skip button to it.

@@ -164,6 +164,16 @@ TEST_F(TimelineManagerTest, ContentObjectHandsBackWhenTheCutsceneEnds) {
   EXPECT_TRUE(manager->Player->object().activeSelf());
   EXPECT_TRUE(controls->activeSelf());
   EXPECT_FALSE(manager->CutsceneCamera->object().activeSelf());
+
+  // A scene going away hides the manager with the cutscene running: the content object still
+  // says it ended, but the view is left alone (what it switches may be gone already).
+  manager->isTimeLine(true);
+  manager->PlayFromTimelines(Cutscene::StartingTimeline);
+  calls.clear();
+  manager->object().SetActive(false);
+  EXPECT_EQ(calls, std::vector<std::string>{"end 12"});
+  EXPECT_FALSE(manager->Player->object().activeSelf());
+  EXPECT_FALSE(controls->activeSelf());
 }
 
 TEST_F(TimelineManagerTest, FirstLiveManagerStaysRegistered) {
