@@ -21,7 +21,10 @@ void CheckWaypointGroups(SceneRuleContext& ctx) {
         return ctx.Children(PlanRef(*v)).size();
     return size_t(0);
   }();
-  for (auto [nun, comp] : ctx.ObjectsWith("EnemySightNew")) {
+  for (auto found : ctx.ObjectsWith("EnemySightNew")) {
+    // Plain names rather than a structured binding: the report lambda captures them.
+    const int nun = found.first;
+    const ScenePlan::Component* comp = found.second;
     if (const Value* on = PlanField(*comp, "CanControl"); on && on->IsBool() && !on->AsBool()) continue;
     const Value* groups = PlanField(*comp, "butcherSpawnPoints");
     // A prefab leaves its groups to the scene that places it.

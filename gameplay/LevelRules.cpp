@@ -160,7 +160,6 @@ void CheckTrailsOnFloor(SceneRuleContext& ctx) {
       const SceneObject* sprite = ctx.BuiltObject(s);
       if (!sprite) continue;
       const Vec3 p = sprite->transform().position();
-      RaycastHit hit;
       const float above = 0.25f;
       bool floor = false;
       float gap = 0;
