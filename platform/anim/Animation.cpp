@@ -78,7 +78,7 @@ void Animation::LateAnimate(float dt, float) {
   if (wrap != ClipWrap::Loop && time_ > c.length) time_ = c.length;
   Pose pose;
   double local = wrap == ClipWrap::Loop && c.length > 0 ? std::fmod(time_, double(c.length)) : time_;
-  pose.Sample(c, object(), local);
+  pose.Sample(c, object(), local, &paths_);
   pose.Apply();
   // A clip with a forced loop fires its events every pass, like one authored to loop.
   AnimationClip looped;

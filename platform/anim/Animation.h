@@ -58,6 +58,7 @@ class Animation : public Component, public LateAnimated, public Playable {
   bool playing_ = false;
   bool autoPlayed_ = false;
   bool fresh_ = false;  // started since the last evaluation: fire events at its start
+  PathCache paths_;     // the clips' curve targets below its object
 };
 
 }  // namespace vesper

@@ -222,27 +222,91 @@ float Pose::Current(const Entry& e) {
   return 0;
 }
 
+namespace {
+
+// Entries up to this many are found by a walk; beyond it through the table.
+constexpr size_t kWalkedEntries = 8;
+
+size_t KeyHash(ObjectId o, AnimProperty p, const std::string& component, const std::string& field) {
+  uint64_t h = (uint64_t(o.index) << 32) ^ (uint64_t(o.generation) << 16) ^ o.world;
+  h = h * 31 + uint64_t(p);
+  // Equal keys have equal properties, so only field curves need their names hashed.
+  if (p == AnimProperty::ComponentField)
+    h ^= std::hash<std::string>{}(component)*0x9E3779B97F4A7C15ull ^ std::hash<std::string>{}(field);
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return size_t(h);
+}
+
+}  // namespace
+
 const Pose::Entry* Pose::Find(ObjectId object, AnimProperty p, const std::string& component,
                               const std::string& field) const {
-  for (const Entry& e : entries_)
-    if (e.object == object && e.property == p && e.component == component && e.field == field) return &e;
-  return nullptr;
+  auto same = [&](const Entry& e) {
+    return e.object == object && e.property == p && e.component == component && e.field == field;
+  };
+  if (!indexed_) {
+    for (const Entry& e : entries_)
+      if (same(e)) return &e;
+    return nullptr;
+  }
+  const size_t mask = table_.size() - 1;
+  for (size_t i = KeyHash(object, p, component, field) & mask;; i = (i + 1) & mask) {
+    if (table_[i].epoch != epoch_) return nullptr;
+    const Entry& e = entries_[table_[i].entry];
+    if (same(e)) return &e;
+  }
 }
 
 Pose::Entry* Pose::FindMutable(const Entry& like) {
   return const_cast<Entry*>(Find(like.object, like.property, like.component, like.field));
 }
 
+void Pose::Index(uint32_t entry) {
+  const Entry& e = entries_[entry];
+  const size_t mask = table_.size() - 1;
+  size_t i = KeyHash(e.object, e.property, e.component, e.field) & mask;
+  while (table_[i].epoch == epoch_) i = (i + 1) & mask;
+  table_[i] = {entry, epoch_};
+}
+
+void Pose::Push(Entry e) {
+  entries_.push_back(std::move(e));
+  const size_t n = entries_.size();
+  if (!indexed_ && n <= kWalkedEntries) return;
+  if (table_.size() < 2 * n) {  // at most half full, so probes stay short
+    table_.assign(std::max<size_t>(64, table_.size() * 2), Slot{});
+    epoch_ = 1;
+    for (size_t i = 0; i + 1 < n; ++i) Index(uint32_t(i));
+  } else if (!indexed_) {
+    for (size_t i = 0; i + 1 < n; ++i) Index(uint32_t(i));
+  }
+  indexed_ = true;
+  Index(uint32_t(n - 1));
+}
+
 void Pose::Set(const Entry& e) {
   if (Entry* have = FindMutable(e))
     have->value = e.value;
   else
-    entries_.push_back(e);
+    Push(e);
 }
 
-void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time) {
+void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time, PathCache* paths) {
+  // Curves of one target come together (a bone's position, rotation and scale), so a path
+  // equal to the one before needs no look-up.
+  const std::string* lastPath = nullptr;
+  Transform* lastTarget = nullptr;
   for (const AnimCurve& c : clip.curves) {
-    Transform* t = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
+    Transform* t = &root.transform();
+    if (!c.path.empty()) {
+      if (!lastPath || *lastPath != c.path) {
+        lastTarget = paths ? paths->Find(root, c.path) : root.transform().Find(c.path);
+        lastPath = &c.path;
+      }
+      t = lastTarget;
+    }
     if (!t) continue;
     const ObjectId id = t->objectId();
     const float value = c.Evaluate(float(time));
@@ -251,8 +315,26 @@ void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time) {
     if (Entry* have = const_cast<Entry*>(Find(id, c.property, c.component, c.field)))
       have->value = value;
     else
-      entries_.push_back(Entry{id, c.property, c.component, c.field, value});
+      Push(Entry{id, c.property, c.component, c.field, value});
   }
+}
+
+Transform* PathCache::Find(SceneObject& root, const std::string& path) {
+  World& w = root.world();
+  if (root.id() != root_ || w.hierarchyEdits() != edits_) {
+    found_.clear();
+    root_ = root.id();
+    edits_ = w.hierarchyEdits();
+  }
+  auto it = found_.find(path);
+  if (it != found_.end()) {
+    if (it->second.IsNone()) return nullptr;
+    if (SceneObject* o = w.Get(it->second)) return &o->transform();
+    found_.erase(it);  // not reached while the count holds; found afresh all the same
+  }
+  Transform* t = root.transform().Find(path);
+  found_.emplace(path, t ? t->objectId() : ObjectId{});
+  return t;
 }
 
 void Pose::Blend(const Pose& over, float w) {
@@ -263,15 +345,28 @@ void Pose::Blend(const Pose& over, float w) {
     } else {
       Entry n = e;
       if (w < 1) n.value = Lerp(Current(e), e.value, w);
-      entries_.push_back(n);
+      Push(std::move(n));
     }
   }
 }
 
 void Pose::Apply() const {
-  std::vector<bool> done(entries_.size(), false);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (done[i]) continue;
+  // Objects are written in the order they first appear, each with its entries in order. A
+  // chain of entry numbers per object (found by sorting) does that without a walk over the
+  // rest of the pose for each object.
+  const size_t n = entries_.size();
+  std::vector<std::pair<ObjectId, uint32_t>> byObject(n);
+  for (size_t i = 0; i < n; ++i) byObject[i] = {entries_[i].object, uint32_t(i)};
+  std::sort(byObject.begin(), byObject.end());
+  constexpr uint32_t kEnd = UINT32_MAX;
+  std::vector<uint32_t> next(n, kEnd);
+  std::vector<bool> first(n, false);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 1 < n && byObject[k + 1].first == byObject[k].first) next[byObject[k].second] = byObject[k + 1].second;
+    if (k == 0 || !(byObject[k - 1].first == byObject[k].first)) first[byObject[k].second] = true;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!first[i]) continue;
     SceneObject* o = ResolveObject(entries_[i].object);
     if (!o) continue;
     Transform& t = o->transform();
@@ -279,10 +374,8 @@ void Pose::Apply() const {
     Quat rot = t.localRotation();
     bool movePos = false, moveEuler = false, moveScale = false, haveEuler = false, moveRot = false;
     int active = -1;
-    for (size_t j = i; j < entries_.size(); ++j) {
+    for (uint32_t j = uint32_t(i); j != kEnd; j = next[j]) {
       const Entry& e = entries_[j];
-      if (done[j] || !(e.object == entries_[i].object)) continue;
-      done[j] = true;
       int p = int(e.property);
       if (e.property <= AnimProperty::PositionZ) {
         pos[p - int(AnimProperty::PositionX)] = e.value;

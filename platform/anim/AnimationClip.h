@@ -6,8 +6,11 @@
 // Pose, blend poses if they need to, write the result and fire the events they passed.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -16,6 +19,7 @@
 namespace vesper {
 
 class SceneObject;
+class Transform;
 
 enum class ClipWrap { Once, Loop, Clamp };
 
@@ -78,6 +82,21 @@ struct AnimationClip {
                                                  std::string& error);
 };
 
+/// Curve paths below one root object, resolved to object ids and kept from frame to frame while
+/// the world's hierarchy is unchanged (World::hierarchyEdits): a renamed, moved, made or
+/// destroyed object drops them all, so a path finds what Transform::Find would find now. A
+/// player keeps one for the object it animates.
+class PathCache {
+ public:
+  /// The same as `root.transform().Find(path)`; the pointer is good for this call only.
+  Transform* Find(SceneObject& root, const std::string& path);
+
+ private:
+  ObjectId root_;
+  uint64_t edits_ = 0;
+  std::unordered_map<std::string, ObjectId> found_;  // a none id: nothing at that path
+};
+
 /// Sampled property values for one animated object, before they are written. Values are kept
 /// per (target object, property); blending works on these, so players can cross-fade and layer.
 class Pose {
@@ -89,8 +108,9 @@ class Pose {
     float value;
   };
 
-  /// Adds every curve of `clip` sampled at clip-local `time`, targets found below `root`.
-  void Sample(const AnimationClip& clip, SceneObject& root, double time);
+  /// Adds every curve of `clip` sampled at clip-local `time`, targets found below `root`
+  /// (through `paths` when given: it must be kept for this `root`).
+  void Sample(const AnimationClip& clip, SceneObject& root, double time, PathCache* paths = nullptr);
   void Set(const Entry& e);
   /// Blends `over` on top of this pose with weight w: shared entries lerp, entries only in
   /// `over` lerp from the target's current value.
@@ -100,14 +120,36 @@ class Pose {
   bool empty() const { return entries_.empty(); }
   const std::vector<Entry>& entries() const { return entries_; }
   const Entry* Find(ObjectId object, AnimProperty p, const std::string& component, const std::string& field) const;
-  void Clear() { entries_.clear(); }
+  /// Empties the pose, keeping its room.
+  void Clear() {
+    entries_.clear();
+    indexed_ = false;
+    if (++epoch_ == 0) {  // wrapped: no slot may look current
+      std::fill(table_.begin(), table_.end(), Slot{});
+      epoch_ = 1;
+    }
+  }
 
   /// The value the target holds now (for blending in from it).
   static float Current(const Entry& e);
 
  private:
   Entry* FindMutable(const Entry& like);
+  void Push(Entry e);
+  void Index(uint32_t entry);
   std::vector<Entry> entries_;
+  // Entry numbers by key, open-addressed, once the pose holds more than a few entries: a
+  // modelled figure has hundreds, and every sample, blend and rest lookup finds its entry here
+  // rather than by a walk over all of them. Entries are never removed but all at once, by
+  // Clear, which starts a new epoch: slots of older epochs read as free, so a pose reused every
+  // frame neither reallocates nor wipes its table.
+  struct Slot {
+    uint32_t entry = 0;
+    uint32_t epoch = 0;
+  };
+  std::vector<Slot> table_;
+  uint32_t epoch_ = 1;
+  bool indexed_ = false;  // entries are in the table
 };
 
 /// Calls the events of `clip` whose time lies in the stretch of playback from `from` to `to`

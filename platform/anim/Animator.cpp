@@ -294,7 +294,7 @@ void Animator::FillFromRest(Pose& base, const Pose& over) {
 void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
   SceneObject& self = object();
   if (s.blendParam < 0) {
-    if (const AnimationClip* c = s.clip.Get()) out.Sample(*c, self, c->LocalTime(run.norm * LengthOf(c)));
+    if (const AnimationClip* c = s.clip.Get()) out.Sample(*c, self, c->LocalTime(run.norm * LengthOf(c)), &paths_);
     return;
   }
   size_t a, b;
@@ -302,10 +302,11 @@ void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
   BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
   const AnimationClip* ca = s.blend[a].clip.Get();
   const AnimationClip* cb = s.blend[b].clip.Get();
-  if (ca) out.Sample(*ca, self, ca->LocalTime(run.norm * LengthOf(ca)));
+  if (ca) out.Sample(*ca, self, ca->LocalTime(run.norm * LengthOf(ca)), &paths_);
   if (cb && b != a) {
-    Pose other;
-    other.Sample(*cb, self, cb->LocalTime(run.norm * LengthOf(cb)));
+    Pose& other = blendPose_;
+    other.Clear();
+    other.Sample(*cb, self, cb->LocalTime(run.norm * LengthOf(cb)), &paths_);
     FillFromRest(out, other);
     out.Blend(other, f);
   }
@@ -314,7 +315,8 @@ void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
 void Animator::Update(float dt) {
   if (!Ensure()) return;
   ObjectRef self = object().ref();
-  Pose result;
+  Pose& result = result_;
+  result.Clear();
   for (size_t li = 0; li < layers_.size(); ++li) {
     const AnimLayer& layer = ctrl_->layers[li];
     LayerRun& l = layers_[li];
@@ -352,10 +354,12 @@ void Animator::Update(float dt) {
     }
     float w = li == 0 ? 1.f : l.weight;
     if (w <= 0) continue;
-    Pose pose;
+    Pose& pose = layerPose_;
+    pose.Clear();
     SamplePose(layer.states[size_t(l.cur.state)], l.cur, pose);
     if (l.fading) {
-      Pose next;
+      Pose& next = nextPose_;
+      next.Clear();
       SamplePose(layer.states[size_t(l.next.state)], l.next, next);
       FillFromRest(pose, next);
       pose.Blend(next, Clamp01(l.fadeTime / l.fadeDuration));

@@ -99,7 +99,10 @@ class Animator : public Component, public LateAnimated {
   std::string loadedPath_;
   std::vector<float> params_;
   std::vector<LayerRun> layers_;
-  Pose rest_;  // each animated property's value before this animator first wrote it
+  Pose rest_;        // each animated property's value before this animator first wrote it
+  PathCache paths_;  // its clips' curve targets below its object
+  // Scratch of Update, kept so that a figure's poses keep their room from frame to frame.
+  Pose result_, layerPose_, nextPose_, blendPose_;
   mutable std::set<std::string> warned_;
 };
 

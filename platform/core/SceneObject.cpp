@@ -9,6 +9,18 @@ ObjectRef::ObjectRef(const SceneObject* obj) : id_(obj ? obj->id() : ObjectId{})
 
 World& SceneObject::world() const { return *World::FromIndex(id_.world); }
 
+void SceneObject::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  world().NoteHierarchyEdit();
+}
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  world().NoteTagEdit();
+}
+
 void SceneObject::SetActive(bool active) { world().SetActive(*this, active); }
 
 void SceneObject::SetSurvivesSceneLoad(bool on) {

@@ -21,9 +21,11 @@ class SceneObject {
   SceneObject& operator=(const SceneObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  /// Renaming changes which object a path below its parent names (see World::hierarchyEdits).
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  /// Counted by World::tagEdits (physics keeps its tagged colliders by it).
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   /// Layer number 0..31 (names in content/project.json).
   int layer() const { return layer_; }

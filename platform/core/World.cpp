@@ -95,6 +95,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
   o.transform_.owner_ = o.id_;
   o.name_ = std::move(name);
   ++liveObjects_;
+  ++hierarchyEdits_;
   if (parent) {
     SceneObject& p = parent->object();
     o.transform_.parent_ = p.id_;
@@ -341,6 +342,7 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
   auto& newList = newParent ? newParent->transform_.children_ : roots_;
   if (siblingIndex < 0 || siblingIndex > int(newList.size())) siblingIndex = int(newList.size());
   newList.insert(newList.begin() + siblingIndex, obj.id_);
+  ++hierarchyEdits_;
   obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
   obj.transform_.Invalidate();
   orderDirty_ = true;
@@ -463,6 +465,7 @@ void World::DestroyNow(ObjectId id) {
   collect(*o);
   auto& list = o->transform_.parent_.IsNone() ? roots_ : Get(o->transform_.parent_)->transform_.children_;
   list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  ++hierarchyEdits_;
   for (ObjectId oid : subtree) {
     SceneObject* s = Get(oid);
     if (!s) continue;
@@ -528,6 +531,7 @@ SceneObject& World::Instantiate(const SceneObject& source, Transform* parent) {
     SceneObject& dst = CreateObject(src.name_, p);
     objMap[src.id_] = dst.id_;
     dst.tag_ = src.tag_;
+    ++tagEdits_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
     dst.transform_.localPosition_ = src.transform_.localPosition_;

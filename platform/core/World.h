@@ -65,6 +65,14 @@ class World {
   Component* Get(ComponentId id) const;
   /// First object with that name in depth-first scene order, shown or hidden.
   SceneObject* FindObject(std::string_view name) const;
+  /// Counts the edits that can change what a path of names finds below an object (Transform::Find):
+  /// objects made, destroyed, renamed, reparented or reordered. A cache of paths resolved to
+  /// object ids is good while the count is unchanged.
+  uint64_t hierarchyEdits() const { return hierarchyEdits_; }
+  void NoteHierarchyEdit() { ++hierarchyEdits_; }
+  /// Counts tag changes of objects (SceneObject::SetTag, copies), for lists kept by tag.
+  uint64_t tagEdits() const { return tagEdits_; }
+  void NoteTagEdit() { ++tagEdits_; }
   /// Root objects in scene order.
   const std::vector<ObjectId>& roots() const { return roots_; }
   /// Depth-first over every object (shown or hidden); return false from `fn` to stop.
@@ -195,6 +203,8 @@ class World {
   std::vector<uint32_t> freeComponents_;
   std::vector<ObjectId> roots_;
   size_t liveObjects_ = 0;
+  uint64_t hierarchyEdits_ = 0;
+  uint64_t tagEdits_ = 0;
 
   std::vector<ComponentId> order_;
   bool orderDirty_ = true;

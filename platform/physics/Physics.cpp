@@ -56,6 +56,7 @@ void PhysicsWorld::Add(Collider& c) {
   impl_->UpdateShape(*s, c);
   c.slot_ = s.get();
   impl_->colliders.push_back(std::move(s));
+  ++impl_->colliderEdits;
   impl_->membershipDirty = true;
   impl_->recheck.push_back(c.componentId());
   c.transform().Watch();
@@ -71,6 +72,7 @@ void PhysicsWorld::Remove(Collider& c) {
   c.transform().Unwatch();
   auto& list = impl_->colliders;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == s; }));
+  ++impl_->colliderEdits;
   impl_->DrainPending();
 }
 

@@ -187,6 +187,23 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   return out;
 }
 
+const std::vector<PhysicsWorld::Impl::ColliderSlot*>& PhysicsWorld::Impl::CollidersTagged(std::string_view tag) {
+  auto it = std::find_if(tagged.begin(), tagged.end(), [&](const TaggedColliders& t) { return t.tag == tag; });
+  if (it == tagged.end()) {
+    tagged.push_back({std::string(tag), 0, 0, {}});
+    it = tagged.end() - 1;
+    it->colliderEdits = colliderEdits - 1;  // not built yet
+  }
+  if (it->colliderEdits != colliderEdits || it->tagEdits != world.tagEdits()) {
+    it->colliderEdits = colliderEdits;
+    it->tagEdits = world.tagEdits();
+    it->slots.clear();
+    for (const auto& s : colliders)
+      if (SceneObject* o = world.Get(s->object); o && o->tag() == tag) it->slots.push_back(s.get());
+  }
+  return it->slots;
+}
+
 bool PhysicsWorld::RayMayReachTag(const Vec3& origin, const Vec3& direction, float maxDistance, std::string_view tag,
                                   LayerMask layerMask, QueryTriggers triggers) {
   Vec3 dir = direction.Normalized();
@@ -194,10 +211,9 @@ bool PhysicsWorld::RayMayReachTag(const Vec3& origin, const Vec3& direction, flo
   const float length = std::min(maxDistance, 1e5f);
   impl_->Flush();
   const bool withTriggers = impl_->HitTriggers(triggers);
-  for (const auto& s : impl_->colliders) {
+  for (const ColliderSlot* s : impl_->CollidersTagged(tag)) {
     if (s->trigger && !withTriggers) continue;
-    SceneObject* o = impl_->world.Get(s->object);
-    if (!o || o->tag() != tag || !impl_->OnLayers(*s, layerMask)) continue;
+    if (!impl_->OnLayers(*s, layerMask)) continue;
     // The box the broadphase holds for it: every shape test a cast makes lies within it.
     const btCollisionObject* co = s->own ? s->own.get() : s->inCompound && s->body ? s->body->rb.get() : nullptr;
     if (!co || !co->getBroadphaseHandle()) continue;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // in the order they joined
   std::vector<std::unique_ptr<BodySlot>> bodies;
+  uint64_t colliderEdits = 0;  // colliders joined or left
   size_t nextOrder = 0;
   bool membershipDirty = true;
   bool anyBodyDirty = false;
@@ -258,6 +261,18 @@ struct PhysicsWorld::Impl {
   void EndPairsOf(ComponentId id);
 
   // --- Queries (PhysicsQueries.cpp) ---
+  /// RayMayReachTag's colliders whose object carries a tag, kept per tag asked for: a sight
+  /// ray's test then reads a few slots rather than every collider's object. Rebuilt when a
+  /// collider joins or leaves or any tag changes; bounds, layers and trigger settings are read
+  /// at query time, so a collider that moves or changes layer counts at once.
+  struct TaggedColliders {
+    std::string tag;
+    uint64_t colliderEdits = 0, tagEdits = 0;
+    std::vector<ColliderSlot*> slots;
+  };
+  std::vector<TaggedColliders> tagged;
+  const std::vector<ColliderSlot*>& CollidersTagged(std::string_view tag);
+
   bool HitTriggers(QueryTriggers q) const;
   /// Whether a query may hit the object: not a trigger unless `triggers`, and with a collider on
   /// `mask` (for a body, any of its colliders).

@@ -131,6 +131,42 @@ TEST_F(AnimatorTest, LayerWeightBlendsFromTheRestPose) {
   EXPECT_FLOAT_EQ(anim->GetLayerWeight(0), 1);  // the base layer always counts fully
 }
 
+// The animator keeps its curves' targets from frame to frame: an object renamed, moved, reordered
+// or destroyed since is not found through what it kept, and the one the path names now is.
+TEST_F(AnimatorTest, CurveTargetsFollowRenamesMovesReordersAndDestruction) {
+  anim->SetLayerWeight(1, 1);
+  // Whether the arms layer raised `o` in a frame.
+  auto raised = [&](SceneObject& o) {
+    o.transform().SetLocalPosition({0, 0, 0});
+    world.Step(kDt);
+    return o.transform().localPosition().y == 2;
+  };
+  ASSERT_TRUE(raised(*arm));
+  ASSERT_TRUE(raised(*arm));
+
+  arm->SetName("Hand");
+  EXPECT_FALSE(raised(*arm));
+  SceneObject& second = world.CreateObject("Arm", &body->transform());
+  EXPECT_TRUE(raised(second));
+
+  arm->SetName("Arm");  // now first of the two in order
+  EXPECT_TRUE(raised(*arm));
+  EXPECT_FALSE(raised(second));
+  second.transform().SetSiblingIndex(0);
+  EXPECT_TRUE(raised(second));
+  EXPECT_FALSE(raised(*arm));
+
+  second.transform().SetParent(nullptr);
+  EXPECT_FALSE(raised(second));
+  EXPECT_TRUE(raised(*arm));
+
+  world.Destroy(*arm);
+  world.Step(kDt);
+  SceneObject& third = world.CreateObject("Arm", &body->transform());
+  EXPECT_TRUE(raised(third));
+  EXPECT_FALSE(raised(second));
+}
+
 TEST_F(AnimatorTest, UnknownOrMistypedParametersWarnOnceAndChangeNothing) {
   anim->SetFloat("Speed", 1);
   anim->SetFloat("Speed", 2);

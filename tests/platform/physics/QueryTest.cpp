@@ -286,3 +286,37 @@ TEST_F(PhysicsTest, RayMayReachTagIsTrueWhereverACastCouldHitTheTaggedColliders)
   }
   EXPECT_FALSE(Physics::RayMayReachTag(o, {0, 0, 1}, 20, "Nun"));
 }
+
+// The tagged colliders are kept between queries: what changed since must count at the next one.
+TEST_F(PhysicsTest, RayMayReachTagSeesTaggedCollidersMoveJoinLeaveAndChangeTag) {
+  SceneObject& man = Ball("man", {0, 0, 10}, 0.5f);
+  man.SetTag("Player");
+  Steps(1);
+  const Vec3 o{0, 0, 0}, ahead{0, 0, 1}, right{1, 0, 0};
+  auto may = [&](Vec3 dir) { return Physics::RayMayReachTag(o, dir, 20, "Player"); };
+  ASSERT_TRUE(may(ahead));
+  ASSERT_FALSE(may(right));
+
+  man.transform().SetPosition({10, 0, 0});
+  Steps(1);
+  EXPECT_FALSE(may(ahead));
+  EXPECT_TRUE(may(right));
+
+  SceneObject& other = Ball("other", {0, 0, 8}, 0.5f);  // joins, tagged afterwards
+  Steps(1);
+  EXPECT_FALSE(may(ahead));
+  other.SetTag("Player");
+  EXPECT_TRUE(may(ahead));
+  man.SetTag("Untagged");
+  EXPECT_FALSE(may(right));
+  EXPECT_TRUE(may(ahead));
+
+  world.Destroy(other);  // leaves at the end of the frame
+  Steps(1);
+  EXPECT_FALSE(may(ahead));
+  // A copy of a tagged object carries the tag from the start.
+  man.SetTag("Player");
+  world.Instantiate(man).transform().SetPosition({0, 0, 8});
+  Steps(1);
+  EXPECT_TRUE(may(ahead));
+}
