@@ -246,17 +246,49 @@ const Pose::Entry* Pose::Find(ObjectId object, AnimProperty p, const std::string
   auto same = [&](const Entry& e) {
     return e.object == object && e.property == p && e.component == component && e.field == field;
   };
+  if (cursor_ < entries_.size() && same(entries_[cursor_])) return &entries_[cursor_++];
   if (!indexed_) {
-    for (const Entry& e : entries_)
-      if (same(e)) return &e;
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (same(entries_[i])) {
+        cursor_ = i + 1;
+        return &entries_[i];
+      }
     return nullptr;
   }
   const size_t mask = table_.size() - 1;
   for (size_t i = KeyHash(object, p, component, field) & mask;; i = (i + 1) & mask) {
     if (table_[i].epoch != epoch_) return nullptr;
-    const Entry& e = entries_[table_[i].entry];
-    if (same(e)) return &e;
+    const uint32_t k = table_[i].entry;
+    if (same(entries_[k])) {
+      cursor_ = k + 1;
+      return &entries_[k];
+    }
   }
+}
+
+Pose::Entry& Pose::FindOrAdd(ObjectId object, AnimProperty p, const std::string& component, const std::string& field,
+                             float value) {
+  auto same = [&](const Entry& e) {
+    return e.object == object && e.property == p && e.component == component && e.field == field;
+  };
+  if (cursor_ < entries_.size() && same(entries_[cursor_])) return entries_[cursor_++];
+  if (!indexed_ || table_.size() < 2 * (entries_.size() + 1)) {  // walked, or the table grows
+    if (Entry* have = const_cast<Entry*>(Find(object, p, component, field))) return *have;
+    Push(Entry{object, p, component, field, value});
+    return entries_.back();
+  }
+  const size_t mask = table_.size() - 1;
+  size_t i = KeyHash(object, p, component, field) & mask;
+  for (; table_[i].epoch == epoch_; i = (i + 1) & mask) {
+    const uint32_t k = table_[i].entry;
+    if (same(entries_[k])) {
+      cursor_ = k + 1;
+      return entries_[k];
+    }
+  }
+  table_[i] = {uint32_t(entries_.size()), epoch_};
+  entries_.push_back(Entry{object, p, component, field, value});
+  return entries_.back();
 }
 
 Pose::Entry* Pose::FindMutable(const Entry& like) {
@@ -310,12 +342,8 @@ void Pose::Sample(const AnimationClip& clip, SceneObject& root, double time, Pat
     if (!t) continue;
     const ObjectId id = t->objectId();
     const float value = c.Evaluate(float(time));
-    // Runs for every curve of every playing clip each frame: the entry is built in place, so
-    // the curve's component and field names are copied once rather than into a temporary too.
-    if (Entry* have = const_cast<Entry*>(Find(id, c.property, c.component, c.field)))
-      have->value = value;
-    else
-      Push(Entry{id, c.property, c.component, c.field, value});
+    // Runs for every curve of every playing clip each frame: one probe finds or makes the entry.
+    FindOrAdd(id, c.property, c.component, c.field, value).value = value;
   }
 }
 
@@ -339,6 +367,15 @@ Transform* PathCache::Find(SceneObject& root, const std::string& path) {
 
 void Pose::Blend(const Pose& over, float w) {
   if (w <= 0) return;
+  if (entries_.empty() && w >= 1) {
+    // Every entry of `over` would be added as it is, in order (its keys are distinct): the
+    // base layer into an empty result, every frame. Taking its table too skips the look-ups.
+    entries_ = over.entries_;
+    table_ = over.table_;
+    epoch_ = over.epoch_;
+    indexed_ = over.indexed_;
+    return;
+  }
   for (const Entry& e : over.entries_) {
     if (Entry* have = FindMutable(e)) {
       have->value = w >= 1 ? e.value : Lerp(have->value, e.value, w);

@@ -124,6 +124,7 @@ class Pose {
   void Clear() {
     entries_.clear();
     indexed_ = false;
+    cursor_ = 0;
     if (++epoch_ == 0) {  // wrapped: no slot may look current
       std::fill(table_.begin(), table_.end(), Slot{});
       epoch_ = 1;
@@ -136,6 +137,9 @@ class Pose {
  private:
   Entry* FindMutable(const Entry& like);
   void Push(Entry e);
+  /// The entry with that key, made with `value` if there is none (one probe either way).
+  Entry& FindOrAdd(ObjectId object, AnimProperty p, const std::string& component, const std::string& field,
+                   float value);
   void Index(uint32_t entry);
   std::vector<Entry> entries_;
   // Entry numbers by key, open-addressed, once the pose holds more than a few entries: a
@@ -150,6 +154,10 @@ class Pose {
   std::vector<Slot> table_;
   uint32_t epoch_ = 1;
   bool indexed_ = false;  // entries are in the table
+  // Where the last look-up found its entry, plus one. Poses are mostly read in the order they
+  // were written (a clip's curves, the pose blended over them), so the next key asked for is
+  // usually there; keys are distinct, so a match there is the entry the table would give.
+  mutable size_t cursor_ = 0;
 };
 
 /// Calls the events of `clip` whose time lies in the stretch of playback from `from` to `to`
