@@ -267,13 +267,15 @@ const Pose::Entry* Pose::Find(ObjectId object, AnimProperty p, const std::string
 }
 
 Pose::Entry& Pose::FindOrAdd(ObjectId object, AnimProperty p, const std::string& component, const std::string& field,
-                             float value) {
+                             float value, bool* added) {
+  if (added) *added = false;
   auto same = [&](const Entry& e) {
     return e.object == object && e.property == p && e.component == component && e.field == field;
   };
   if (cursor_ < entries_.size() && same(entries_[cursor_])) return entries_[cursor_++];
   if (!indexed_ || table_.size() < 2 * (entries_.size() + 1)) {  // walked, or the table grows
     if (Entry* have = const_cast<Entry*>(Find(object, p, component, field))) return *have;
+    if (added) *added = true;
     Push(Entry{object, p, component, field, value});
     return entries_.back();
   }
@@ -286,6 +288,7 @@ Pose::Entry& Pose::FindOrAdd(ObjectId object, AnimProperty p, const std::string&
       return entries_[k];
     }
   }
+  if (added) *added = true;
   table_[i] = {uint32_t(entries_.size()), epoch_};
   entries_.push_back(Entry{object, p, component, field, value});
   return entries_.back();
@@ -377,13 +380,12 @@ void Pose::Blend(const Pose& over, float w) {
     return;
   }
   for (const Entry& e : over.entries_) {
-    if (Entry* have = FindMutable(e)) {
-      have->value = w >= 1 ? e.value : Lerp(have->value, e.value, w);
-    } else {
-      Entry n = e;
-      if (w < 1) n.value = Lerp(Current(e), e.value, w);
-      Push(std::move(n));
-    }
+    bool added = false;
+    Entry& have = FindOrAdd(e.object, e.property, e.component, e.field, e.value, &added);
+    if (!added)
+      have.value = w >= 1 ? e.value : Lerp(have.value, e.value, w);
+    else if (w < 1)
+      have.value = Lerp(Current(e), e.value, w);
   }
 }
 

@@ -137,9 +137,10 @@ class Pose {
  private:
   Entry* FindMutable(const Entry& like);
   void Push(Entry e);
-  /// The entry with that key, made with `value` if there is none (one probe either way).
-  Entry& FindOrAdd(ObjectId object, AnimProperty p, const std::string& component, const std::string& field,
-                   float value);
+  /// The entry with that key, made with `value` if there is none (one probe either way);
+  /// `added` says which.
+  Entry& FindOrAdd(ObjectId object, AnimProperty p, const std::string& component, const std::string& field, float value,
+                   bool* added = nullptr);
   void Index(uint32_t entry);
   std::vector<Entry> entries_;
   // Entry numbers by key, open-addressed, once the pose holds more than a few entries: a
