@@ -390,19 +390,31 @@ void Pose::Blend(const Pose& over, float w) {
 }
 
 void Pose::Apply() const {
-  // Objects are written in the order they first appear, each with its entries in order. A
-  // chain of entry numbers per object (found by sorting) does that without a walk over the
-  // rest of the pose for each object.
+  // Objects are written in the order they first appear, each with its entries in order: a
+  // chain of entry numbers per object. A clip writes an object's entries together (a bone's
+  // curves), so the chains are mostly runs of neighbours; only the runs' heads are sorted to
+  // join the runs of an object that comes back later.
   const size_t n = entries_.size();
-  std::vector<std::pair<ObjectId, uint32_t>> byObject(n);
-  for (size_t i = 0; i < n; ++i) byObject[i] = {entries_[i].object, uint32_t(i)};
-  std::sort(byObject.begin(), byObject.end());
+  if (n == 0) return;
   constexpr uint32_t kEnd = UINT32_MAX;
   std::vector<uint32_t> next(n, kEnd);
-  std::vector<bool> first(n, false);
-  for (size_t k = 0; k < n; ++k) {
-    if (k + 1 < n && byObject[k + 1].first == byObject[k].first) next[byObject[k].second] = byObject[k + 1].second;
-    if (k == 0 || !(byObject[k - 1].first == byObject[k].first)) first[byObject[k].second] = true;
+  std::vector<uint8_t> first(n, 0);
+  std::vector<std::pair<ObjectId, uint32_t>> heads;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && entries_[i].object == entries_[i - 1].object)
+      next[i - 1] = uint32_t(i);
+    else
+      heads.push_back({entries_[i].object, uint32_t(i)});
+  }
+  std::sort(heads.begin(), heads.end());
+  for (size_t k = 0; k < heads.size(); ++k) {
+    if (k == 0 || !(heads[k].first == heads[k - 1].first)) {
+      first[heads[k].second] = 1;
+      continue;
+    }
+    uint32_t tail = heads[k - 1].second;
+    while (next[tail] != kEnd) tail = next[tail];
+    next[tail] = heads[k].second;
   }
   for (size_t i = 0; i < n; ++i) {
     if (!first[i]) continue;
