@@ -239,6 +239,19 @@ size_t KeyHash(ObjectId o, AnimProperty p, const std::string& component, const s
   return size_t(h);
 }
 
+// Most entries are transform values with no component or field: empty names are left default
+// rather than copied, which costs more than the rest of making the entry.
+Pose::Entry MakeEntry(ObjectId object, AnimProperty p, const std::string& component, const std::string& field,
+                      float value) {
+  Pose::Entry e;
+  e.object = object;
+  e.property = p;
+  if (!component.empty()) e.component = component;
+  if (!field.empty()) e.field = field;
+  e.value = value;
+  return e;
+}
+
 }  // namespace
 
 const Pose::Entry* Pose::Find(ObjectId object, AnimProperty p, const std::string& component,
@@ -276,7 +289,7 @@ Pose::Entry& Pose::FindOrAdd(ObjectId object, AnimProperty p, const std::string&
   if (!indexed_ || table_.size() < 2 * (entries_.size() + 1)) {  // walked, or the table grows
     if (Entry* have = const_cast<Entry*>(Find(object, p, component, field))) return *have;
     if (added) *added = true;
-    Push(Entry{object, p, component, field, value});
+    Push(MakeEntry(object, p, component, field, value));
     return entries_.back();
   }
   const size_t mask = table_.size() - 1;
@@ -290,7 +303,7 @@ Pose::Entry& Pose::FindOrAdd(ObjectId object, AnimProperty p, const std::string&
   }
   if (added) *added = true;
   table_[i] = {uint32_t(entries_.size()), epoch_};
-  entries_.push_back(Entry{object, p, component, field, value});
+  entries_.push_back(MakeEntry(object, p, component, field, value));
   return entries_.back();
 }
 
