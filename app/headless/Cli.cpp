@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/BotCommand.h"
 #include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/MapCommand.h"
@@ -334,7 +335,7 @@ bool WantsHelp(int argc, char** argv) {
 int RunCli(int argc, char** argv, WindowEntry window) {
   if (argc >= 2) {
     std::string first = argv[1];
-    if (first == "help" || (WantsHelp(argc, argv) && first != "navmesh" && first != "map")) {
+    if (first == "help" || (WantsHelp(argc, argv) && first != "navmesh" && first != "map" && first != "bot")) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     }
@@ -343,6 +344,10 @@ int RunCli(int argc, char** argv, WindowEntry window) {
     if (first == "map") {
       if (!StartEngine()) return 2;
       return RunMapCommand(argc - 1, argv + 1);
+    }
+    if (first == "bot") {
+      if (!StartEngine()) return 2;
+      return RunBotCommand(argc - 1, argv + 1);
     }
     if (first == "navmesh") {
       if (!StartEngine()) return 2;

@@ -196,6 +196,7 @@ std::string UsageText() {
   vesper validate SCENE|FILE...                 check scenes and prefab files for authoring errors
   vesper navmesh SCENE --png FILE               bake a scene's navigation mesh and draw it
   vesper map --level N [--mode M] --png FILE    draw a level from above: mesh, items, locks, patrol, trail, goal
+  vesper bot --level N [--mode M] --goal win|lose  play a level through the input by its plan (vesper bot --help)
   vesper --help                                 this text
 
 run flags:

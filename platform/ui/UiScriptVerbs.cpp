@@ -31,16 +31,7 @@ bool ParseFloat(const std::string& s, float& out) {
 // The shown object's screen rectangle, or false with the reason in `found`.
 bool ScreenRectOf(SceneObject& obj, const std::string& query, Rect& out, std::string& expected, std::string& found) {
   expected = query + " shown on screen";
-  if (!obj.activeInHierarchy()) return found = "it is hidden", false;
-  auto* rt = obj.GetComponent<RectTransform>();
-  if (!rt) return found = "it has no RectTransform", false;
-  auto layout = rt->Layout();
-  Canvas* canvas = rt->canvas();
-  if (!layout || !canvas) return found = "it is not on a canvas", false;
-  if (!canvas->isActiveAndEnabled()) return found = "its canvas is off", false;
-  out = layout->Screen();
-  if (out.width() <= 0 || out.height() <= 0) return found = "an empty rectangle", false;
-  return true;
+  return ShownScreenRect(obj, out, found);
 }
 
 // The first shown object carrying a component of one of the named types.
@@ -202,28 +193,12 @@ void RegisterDrag() {
                          }});
 }
 
-// Key names for `press`: the ones menus and the numbered rig read.
-bool KeyByName(const std::string& name, KeyCode& out) {
-  static const std::pair<const char*, KeyCode> kNames[] = {
-      {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},      {"Left", KeyCode::LeftArrow},
-      {"Right", KeyCode::RightArrow}, {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
-      {"Tab", KeyCode::Tab},          {"Backspace", KeyCode::Backspace}, {"Space", KeyCode::Space},
-  };
-  for (const auto& [n, k] : kNames)
-    if (name == n) return out = k, true;
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
-    return out = KeyCode(int(KeyCode::Alpha0) + (name[0] - '0')), true;
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-    return out = KeyCode(int(KeyCode::A) + (name[0] - 'A')), true;
-  return false;
-}
-
-constexpr const char* kKeyNames = "Up, Down, Left, Right, Return, Escape, Tab, Backspace, Space, 0-9, A-Z";
+constexpr const char* kKeyNames = kScriptKeyNames;
 
 void RegisterPress() {
   ScriptVerb verb{"press", "press KEY", 1, 1, [](ScriptContext& ctx, const Args& a, std::string& ex, std::string& fd) {
                     KeyCode k;
-                    if (!KeyByName(a[0], k)) {
+                    if (!KeyCodeByName(a[0], k)) {
                       ex = std::string("a key name (") + kKeyNames + ")";
                       fd = a[0];
                       return false;
@@ -238,7 +213,7 @@ void RegisterPress() {
                   }};
   verb.check = [](const Args& a) {
     KeyCode k;
-    return KeyByName(a[0], k) ? std::string() : "unknown key \"" + a[0] + "\" (" + kKeyNames + ")";
+    return KeyCodeByName(a[0], k) ? std::string() : "unknown key \"" + a[0] + "\" (" + kKeyNames + ")";
   };
   ScriptVerbs::Register(std::move(verb));
 }
@@ -283,6 +258,34 @@ void RegisterInteractableChecks() {
 }
 
 }  // namespace
+
+bool ShownScreenRect(SceneObject& obj, Rect& out, std::string& why) {
+  if (!obj.activeInHierarchy()) return why = "it is hidden", false;
+  auto* rt = obj.GetComponent<RectTransform>();
+  if (!rt) return why = "it has no RectTransform", false;
+  auto layout = rt->Layout();
+  Canvas* canvas = rt->canvas();
+  if (!layout || !canvas) return why = "it is not on a canvas", false;
+  if (!canvas->isActiveAndEnabled()) return why = "its canvas is off", false;
+  out = layout->Screen();
+  if (out.width() <= 0 || out.height() <= 0) return why = "an empty rectangle", false;
+  return true;
+}
+
+bool KeyCodeByName(std::string_view name, KeyCode& out) {
+  static const std::pair<const char*, KeyCode> kNames[] = {
+      {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},      {"Left", KeyCode::LeftArrow},
+      {"Right", KeyCode::RightArrow}, {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
+      {"Tab", KeyCode::Tab},          {"Backspace", KeyCode::Backspace}, {"Space", KeyCode::Space},
+  };
+  for (const auto& [n, k] : kNames)
+    if (name == n) return out = k, true;
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return out = KeyCode(int(KeyCode::Alpha0) + (name[0] - '0')), true;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+    return out = KeyCode(int(KeyCode::A) + (name[0] - 'A')), true;
+  return false;
+}
 
 void RegisterUiScriptVerbs() {
   if (ScriptVerbs::Find("tap")) return;
