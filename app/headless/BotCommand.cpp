@@ -251,6 +251,9 @@ int RunBotCommand(int argc, char** argv) {
   }
   if (reached) return 0;
   std::fprintf(stderr, "vesper bot: goal %s not reached: %s\n", goal.c_str(), failure.c_str());
+  // What the player was last told: a refused door or pick says why here.
+  if (GameManager* gm = world.FindComponent<GameManager>(); gm && gm->infoText)
+    std::fprintf(stderr, "the info line reads \"%s\"\n", gm->infoText->text.c_str());
   if (!verbose) {
     // The game's last words, for whoever reads the failure.
     std::vector<LogLine> lines = Log::Lines();

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/packages/FirstPersonController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/script/ScriptVerbs.h"
 #include "platform/ui/UiScriptVerbs.h"
 #include "platform/ui/UiSystem.h"
@@ -29,9 +30,9 @@ constexpr float kStuckSeconds = 4;
 constexpr float kProgressMetres = 0.3f;
 constexpr float kReplanSeconds = 1.0f;
 constexpr float kChaseReplanSeconds = 0.4f;
-// Looking: the share of the remaining turn asked for each frame. The look field's drag reaches
-// the body a frame late, so a full correction would overshoot and swing; half of it settles.
-constexpr float kLookGain = 0.5f;
+// Looking: the share of the remaining turn (after what is still on its way, see TrackLook)
+// asked for each frame.
+constexpr float kLookGain = 1.0f;
 constexpr float kAimTolerance = 0.6f;  // degrees
 constexpr int kAimSteadyFrames = 3;
 
@@ -218,6 +219,11 @@ void BotDriver::Fail(const std::string& why) { failure_ = why; }
 void BotDriver::BeforeFrame(float dt) {
   if (finished() || stuck()) return;
   if (!started_) StartStep();
+  if (verbose_ && (sincePrint_ += dt) >= 1.0f) {
+    sincePrint_ = 0;
+    if (SceneObject* p = Player())
+      std::printf("bot: %.2f s: at %s\n", world_.time().unscaledTime, FormatPoint(p->transform().position()).c_str());
+  }
   Intent intent;
   RunStep(dt, intent);
   if (stuck()) {
@@ -461,7 +467,17 @@ void BotDriver::Aim(Intent& intent) {
   const float yaw = std::atan2(d.x, d.z) * kRadToDeg, pitch = -std::atan2(d.y, flat) * kRadToDeg;
   const float ey = std::fabs(Signed(yaw - fps->yaw())), ep = std::fabs(pitch - fps->pitch());
   steady_ = ey < kAimTolerance && ep < kAimTolerance ? steady_ + 1 : 0;
-  if (steady_ >= kAimSteadyFrames) return Done();
+  if (steady_ >= kAimSteadyFrames) {
+    if (verbose_) {
+      // What the crosshair rests on, as the interaction ray will find it.
+      RaycastHit hit;
+      SceneObject* seen = nullptr;
+      if (cam && Physics::Raycast(eye, cam->transform().forward(), hit, 100.0f, ~0u)) seen = hit.object.Get();
+      std::printf("bot: aimed at %s: the crosshair is on %s\n", s.target.c_str(),
+                  seen ? seen->Path().c_str() : "nothing");
+    }
+    return Done();
+  }
   intent.yaw = yaw;
   intent.pitch = pitch;
   intent.maxTurn = 540;
@@ -497,7 +513,27 @@ void BotDriver::Tap(Intent& intent, bool hold) {
 
 // --- Hands -----------------------------------------------------------------------------------
 
+void BotDriver::TrackLook() {
+  // The drag fed to the look field turns the body a couple of frames later. What has been fed
+  // but not yet seen is counted in, so the next drag asks only for the rest and the turn does
+  // not overshoot and swing.
+  FirstPersonController* fps = Controller();
+  if (!fps) return;
+  auto settle = [](float& pending, float seen) {
+    if (pending * seen <= 0) return;
+    pending = std::fabs(seen) >= std::fabs(pending) ? 0 : pending - seen;
+  };
+  settle(pendingYaw_, Signed(fps->yaw() - lastYaw_));
+  settle(pendingPitch_, fps->pitch() - lastPitch_);
+  lastYaw_ = fps->yaw();
+  lastPitch_ = fps->pitch();
+  // Whatever has not arrived after a few frames never will (the pitch met its limit, something
+  // else turned the body).
+  if (++sinceLookFed_ > 4) pendingYaw_ = pendingPitch_ = 0;
+}
+
 void BotDriver::Actuate(const Intent& intent, float dt) {
+  TrackLook();
   Rect stickRect, lookRect;
   SceneObject* lookObject = nullptr;
   const bool haveStick = ControlRect("FixedJoystick", nullptr, stickRect);
@@ -540,14 +576,14 @@ void BotDriver::Actuate(const Intent& intent, float dt) {
   FirstPersonController* fps = Controller();
   if (!fps) return;
   const float maxStep = intent.maxTurn * dt;
-  float turnYaw = intent.yaw ? std::clamp(Signed(*intent.yaw - fps->yaw()) * kLookGain, -maxStep, maxStep) : 0;
-  float turnPitch = intent.pitch ? std::clamp((*intent.pitch - fps->pitch()) * kLookGain, -maxStep, maxStep) : 0;
+  const float yawErr = intent.yaw ? Signed(*intent.yaw - (fps->yaw() + pendingYaw_)) : 0;
+  const float pitchErr = intent.pitch ? *intent.pitch - (fps->pitch() + pendingPitch_) : 0;
+  const float turnYaw = std::clamp(yawErr * kLookGain, -maxStep, maxStep);
+  const float turnPitch = std::clamp(pitchErr * kLookGain, -maxStep, maxStep);
   const Vec2 sens = fps->lookSensitivity;
   if (sens.x <= 0 || sens.y <= 0) return;
-  // Less than a pixel's worth is not worth a move (and a finger cannot move less).
-  Vec2 px{turnYaw / sens.x, -turnPitch / sens.y};
-  px.x = std::round(px.x);
-  px.y = std::round(px.y);
+  // A finger moves by whole pixels; less than one is no move.
+  const Vec2 px{std::round(turnYaw / sens.x), std::round(-turnPitch / sens.y)};
   if (px == Vec2{}) return;
   const Vec2 next = look_.pos + px;
   const Rect inner{lookRect.min + Vec2{4, 4}, lookRect.max - Vec2{4, 4}};
@@ -555,6 +591,9 @@ void BotDriver::Actuate(const Intent& intent, float dt) {
     Lift(look_);  // the thumb goes back to the middle of the field and drags again
     return;
   }
+  pendingYaw_ += px.x * sens.x;
+  pendingPitch_ += -px.y * sens.y;
+  sinceLookFed_ = 0;
   MoveTo(look_, next);
 }
 

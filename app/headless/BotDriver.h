@@ -76,6 +76,7 @@ class BotDriver {
   /// Runs the current step's logic; fills `intent`.
   void RunStep(float dt, Intent& intent);
   void Actuate(const Intent& intent, float dt);
+  void TrackLook();
 
   // Step kinds.
   void Walk(float dt, Intent& intent, bool chase);
@@ -110,8 +111,12 @@ class BotDriver {
   bool started_ = false;
   std::string failure_;
   bool verbose_ = false;
+  float sincePrint_ = 0;
 
   Finger stick_{910000001}, look_{910000002}, tap_{910000003};
+  float pendingYaw_ = 0, pendingPitch_ = 0;  ///< degrees of look fed and not yet applied
+  float lastYaw_ = 0, lastPitch_ = 0;
+  int sinceLookFed_ = 0;
   bool keyDown_ = false;
   int keyCode_ = 0;
 
