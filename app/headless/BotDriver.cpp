@@ -221,8 +221,13 @@ void BotDriver::BeforeFrame(float dt) {
   if (!started_) StartStep();
   if (verbose_ && (sincePrint_ += dt) >= 1.0f) {
     sincePrint_ = 0;
-    if (SceneObject* p = Player())
-      std::printf("bot: %.2f s: at %s\n", world_.time().unscaledTime, FormatPoint(p->transform().position()).c_str());
+    if (SceneObject* p = Player()) {
+      GameManager* gm = world_.FindComponent<GameManager>();
+      SceneObject* nun = gm ? gm->Nun.Get() : nullptr;
+      std::printf(
+          "bot: %.2f s: at %s%s\n", world_.time().unscaledTime, FormatPoint(p->transform().position()).c_str(),
+          nun && nun->activeInHierarchy() ? (", the nun at " + FormatPoint(nun->transform().position())).c_str() : "");
+    }
   }
   Intent intent;
   RunStep(dt, intent);
