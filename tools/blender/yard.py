@@ -422,9 +422,9 @@ def night_sky(p):
             for f in faces:
                 f.material_index = idx
         prev = ring
-    # The moon, in the north-east beside the house as the player first sees it, a little inside
+    # The moon, in the north-west over the house as the player first sees it, a little inside
     # the dome so it draws over it.
-    az, el = math.radians(40), math.radians(22)
+    az, el = math.radians(127), math.radians(27)
     d = Vector((math.cos(el) * math.cos(az), math.sin(el), math.cos(el) * math.sin(az)))
     c = d * (R - 1.5)
     right = d.cross(Vector((0, 1, 0))).normalized()
