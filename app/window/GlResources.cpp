@@ -50,6 +50,7 @@ std::string ShaderPreamble() {
          "precision highp int;\n"
          "precision highp sampler2D;\n"
          "precision highp sampler2DShadow;\n"
+         "precision highp samplerCubeShadow;\n"
          "#define VESPER_GLES 1\n";
 }
 

@@ -86,6 +86,7 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uRoughMap;
 uniform sampler2D uNoise;
 uniform highp sampler2DShadow uShadowAtlas;
+uniform highp samplerCubeShadow uShadowCube;
 uniform sampler2D uCookie;
 uniform int uHasNormalMap;
 uniform int uHasRoughMap;
@@ -106,10 +107,12 @@ uniform int uLightCount;
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w type: 0 point, 1 spot, 2 directional
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz forward, w range
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb linear colour times intensity, w cosine of the cone's edge
-uniform vec4 uLightExtra[MAX_LIGHTS];  // x cosine of full strength, y shadow tile (-1 none), z 1: the cookie shapes it
+uniform vec4 uLightExtra[MAX_LIGHTS];  // x cosine of full strength, y shadow tile (-1 none, MAX_SHADOWS the cube), z 1: the cookie shapes it
 uniform mat4 uShadowMat[MAX_SHADOWS];  // world to atlas coordinates and depth
 uniform vec4 uShadowRect[MAX_SHADOWS]; // the tile's texel-inset bounds in the atlas
 uniform vec2 uShadowTexel;
+uniform vec4 uCubeShadow;  // the point shadow's light: xyz position, w 1 when it casts
+uniform vec4 uCubeDepth;   // x - y / ma is a face's stored depth ma metres out; z the tap spread per metre
 uniform mat4 uCookieMat;
 out vec4 fragColor;
 
@@ -124,6 +127,25 @@ float ShadowAt(int s, vec3 world) {
   sum += texture(uShadowAtlas, vec3(clamp(q.xy + vec2(o.x, -o.y), r.xy, r.zw), q.z));
   sum += texture(uShadowAtlas, vec3(clamp(q.xy + vec2(-o.x, o.y), r.xy, r.zw), q.z));
   sum += texture(uShadowAtlas, vec3(clamp(q.xy + vec2(o.x, o.y), r.xy, r.zw), q.z));
+  return sum * 0.25;
+}
+
+// The point shadow, from the light's depth cube. Each face holds perspective depth along its
+// major axis, so the reference is that axis's distance through the same projection.
+float CubeShadowAt(vec3 world) {
+  vec3 d = world - uCubeShadow.xyz;
+  vec3 a = abs(d);
+  float ma = max(a.x, max(a.y, a.z));
+  float ref = uCubeDepth.x - uCubeDepth.y / max(ma, 1e-4);
+  // Four bilinear compare taps three quarters of a texel off the ray, square to the major axis.
+  vec3 u = a.x >= ma ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+  vec3 v = a.z >= ma ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0);
+  if (a.y >= ma) v = vec3(0.0, 0.0, 1.0);
+  vec3 ou = u * (ma * uCubeDepth.z), ov = v * (ma * uCubeDepth.z);
+  float sum = texture(uShadowCube, vec4(d - ou - ov, ref));
+  sum += texture(uShadowCube, vec4(d + ou - ov, ref));
+  sum += texture(uShadowCube, vec4(d - ou + ov, ref));
+  sum += texture(uShadowCube, vec4(d + ou + ov, ref));
   return sum * 0.25;
 }
 
@@ -176,6 +198,7 @@ void main() {
   if (uShadowCount > 1) shade.y = ShadowAt(1, shadowPos);
   if (uShadowCount > 2) shade.z = ShadowAt(2, shadowPos);
   if (uShadowCount > 3) shade.w = ShadowAt(3, shadowPos);
+  float cubeShade = uCubeShadow.w > 0.5 ? CubeShadowAt(shadowPos) : 1.0;
   float rough = clamp(rmScale.x, 0.05, 1.0);
   float metal = clamp(rmScale.y, 0.0, 1.0);
   vec3 F0 = mix(vec3(0.04), base.rgb, metal);
@@ -205,7 +228,7 @@ void main() {
         att *= uLightExtra[i].z > 0.5 ? cookie : smoothstep(uLightColor[i].w, uLightExtra[i].x, dot(-L, uLightDir[i].xyz));
     }
     float slot = uLightExtra[i].y;
-    att *= slot < -0.5 ? 1.0 : slot < 0.5 ? shade.x : slot < 1.5 ? shade.y : slot < 2.5 ? shade.z : shade.w;
+    att *= slot < -0.5 ? 1.0 : slot < 0.5 ? shade.x : slot < 1.5 ? shade.y : slot < 2.5 ? shade.z : slot < 3.5 ? shade.w : cubeShade;
     float NdotL = max(dot(N, L), 0.0);
     vec3 H = normalize(L + V);
     float HdotV = 1.0 - max(dot(H, V), 0.0);

@@ -49,7 +49,11 @@ constexpr float kTextMeshDefaultSize = 13;
 // Text meshes are baked at this size and scaled into the world.
 constexpr float kTextMeshBakeSize = 48;
 // Texture units of the lit program.
-enum Unit { kAlbedoUnit, kNormalUnit, kRoughUnit, kNoiseUnit, kShadowUnit, kCookieUnit };
+enum Unit { kAlbedoUnit, kNormalUnit, kRoughUnit, kNoiseUnit, kShadowUnit, kCookieUnit, kCubeShadowUnit };
+// The slot in a light's extra.y that means "the point shadow's cube", past the atlas tiles.
+constexpr float kCubeSlot = float(kMaxShadows);
+// Near plane of the point shadow's faces, metres.
+constexpr float kCubeNear = 0.05f;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -64,7 +68,7 @@ struct GpuMesh {
 struct PackedLight {
   float pos[4], dir[4], color[4], extra[4];  // as the lit shader takes them
   bool everywhere;                           // directional: reaches every mesh
-  bool castsShadows;                         // a spot light the scene marked, or the flashlight
+  bool castsShadows;                         // a spot or point light the scene marked, or the flashlight
   Vec3 position, direction;
   float range, angle;  // angle: the full cone, degrees
   float priority;
@@ -109,6 +113,29 @@ Mat4 SpotViewProj(const Vec3& pos, const Vec3& dir, float angleDegrees, float ra
   return Mat4::Perspective(fov, 1, 0.05f, std::max(range, 0.1f)) * Mat4::LookAt(pos, pos + dir, up);
 }
 
+// One face of a point light's shadow cube: [-1, 1] clip space laid out as GL samples the face
+// (the major axis ahead; s and t along the axes the cube-map table gives it), so the shader
+// looks the cube up by the light-to-surface direction alone.
+Mat4 CubeFaceViewProj(const Vec3& pos, int face, float range) {
+  // Rows: the face's s axis, t axis and major axis, in world terms.
+  static const float kAxes[6][3][3] = {
+      {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  Mat4 view;
+  for (float& v : view.m) v = 0;
+  const float p[3] = {pos.x, pos.y, pos.z};
+  for (int r = 0; r < 3; ++r) {
+    float t = 0;
+    for (int c = 0; c < 3; ++c) {
+      view.m[c * 4 + r] = kAxes[face][r][c];
+      t -= kAxes[face][r][c] * p[c];
+    }
+    view.m[12 + r] = t;
+  }
+  view.m[15] = 1;
+  return Mat4::Perspective(90, 1, kCubeNear, std::max(range, 0.1f)) * view;
+}
+
 // Clip space to texture space, into the quarter of the atlas at (tileX, tileY).
 Mat4 TileMatrix(int tileX, int tileY, float tiles) {
   Mat4 t;
@@ -140,6 +167,8 @@ struct Renderer::Impl {
   size_t instanceCapacity = 0;  // bytes
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;  // the atlas side in texels; 2 x 2 tiles
+  GLuint cubeFbo = 0, cubeTex = 0;
+  int cubeSize = 0;  // the point shadow cube's face side in texels
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   uint64_t frame = 0;
   RenderStats stats;
@@ -150,15 +179,19 @@ struct Renderer::Impl {
   struct ShadowView {
     int light;  // in `lights`
     Mat4 viewProj;
+    int face;  // -1 an atlas tile, else the cube face (0..5: +X -X +Y -Y +Z -Z)
   };
+  // The atlas tiles first (`shadowTiles` of them), then the point shadow's six faces, if any.
   std::vector<ShadowView> shadowViews;
+  int shadowTiles = 0;
+  int cubeLight = -1;  // in `lights`: the point light whose shadow the cube holds, or -1
   // Uniform locations, looked up once when the programs are built rather than on every draw.
   struct {
     GLint lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightExtra = -1;
     GLint color = -1, emission = -1, dissolve = -1, edge = -1, cutoff = -1, uvTransform = -1, hasNormalMap = -1;
     GLint roughMetal = -1, viewProj = -1, eye = -1, ambient = -1, fogColor = -1, fogDensity = -1, fogScatter = -1;
     GLint flashDir = -1, shadowMat = -1, shadowRect = -1, shadowTexel = -1, cookieMat = -1, cookieOn = -1;
-    GLint shadowCount = -1, hasRoughMap = -1;
+    GLint shadowCount = -1, hasRoughMap = -1, cubeShadow = -1, cubeDepth = -1;
     GLint joints = -1, jointCount = -1;  // the skinned variant's
   } litUs[2];
   int litNow = 0;  // which lit program is in use while a camera draws
@@ -209,6 +242,7 @@ struct Renderer::Impl {
   bool Init(std::string* error);
   bool high() const { return quality == RenderQuality::High; }
   void EnsureShadowAtlas(int size);
+  void EnsureShadowCube(int size);
   const GpuMesh* Upload(const MeshData& mesh);
   void DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w, int h);
   void GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam, const Frustum& view);
@@ -246,6 +280,8 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &instanceVbo);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (shadowTex) glDeleteTextures(1, &shadowTex);
+  if (cubeFbo) glDeleteFramebuffers(1, &cubeFbo);
+  if (cubeTex) glDeleteTextures(1, &cubeTex);
 }
 
 bool Renderer::Impl::Init(std::string* error) {
@@ -289,10 +325,13 @@ bool Renderer::Impl::Init(std::string* error) {
     litU.cookieOn = at(lit, "uCookieOn");
     litU.shadowCount = at(lit, "uShadowCount");
     litU.hasRoughMap = at(lit, "uHasRoughMap");
+    litU.cubeShadow = at(lit, "uCubeShadow");
+    litU.cubeDepth = at(lit, "uCubeDepth");
     glUseProgram(lit);
     const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},      {"uNormalMap", kNormalUnit},
                                                  {"uRoughMap", kRoughUnit},     {"uNoise", kNoiseUnit},
-                                                 {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit}};
+                                                 {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit},
+                                                 {"uShadowCube", kCubeShadowUnit}};
     for (auto [name, unit] : units) glUniform1i(at(lit, name), unit);
     glUseProgram(0);
     litU.joints = at(lit, "uJoints");
@@ -330,6 +369,9 @@ bool Renderer::Impl::Init(std::string* error) {
   if (softwareGl && !look.costlyOnSoftware)
     Log::Info("renderer: %s draws in software; no MSAA or anisotropic filtering", name.c_str());
   textures.SetAnisotropy(!softwareGl || look.costlyOnSoftware);
+  // ES 3.0 filters across cube faces always; desktop GL only when asked, and the point shadow's
+  // taps would show the faces' seams without it.
+  if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 
   if (!ui.Init(error)) return false;
   std::string why;
@@ -355,6 +397,34 @@ void Renderer::Impl::EnsureShadowAtlas(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+}
+
+void Renderer::Impl::EnsureShadowCube(int size) {
+  if (cubeTex && cubeSize == size) return;
+  if (!cubeTex) {
+    glGenTextures(1, &cubeTex);
+    glGenFramebuffers(1, &cubeFbo);
+  }
+  cubeSize = size;
+  // A depth cube compared in the sampler: ES 3.0 and GL 3.3 both take 24-bit depth cube faces
+  // and samplerCubeShadow, so one shader reads it in either dialect.
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTex);
+  for (int f = 0; f < 6; ++f)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f), 0, GL_DEPTH_COMPONENT24, size, size, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, cubeFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_CUBE_MAP_POSITIVE_X, cubeTex, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
@@ -460,7 +530,7 @@ void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::C
     float type = l.type == LightType::Point ? 0.f : l.type == LightType::Spot ? 1.f : 2.f;
     pack(p, li.position, li.direction.Normalized(), c, l.range, l.spotAngle, torch ? 0.6f : 0.75f, type);
     p.everywhere = l.type == LightType::Directional;
-    p.castsShadows = (l.shadows || torch) && l.type == LightType::Spot;
+    p.castsShadows = (l.shadows || torch) && l.type != LightType::Directional;
     p.extra[2] = torch ? 1.0f : 0.0f;
     // The torch, then directional lights; the rest by how close their reach comes to the eye.
     p.priority = torch ? -2e9f : p.everywhere ? -1e9f : Distance(li.position, eye) - l.range;
@@ -482,14 +552,30 @@ void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::C
   }
   std::stable_sort(lights.begin(), lights.end(),
                    [](const PackedLight& a, const PackedLight& b) { return a.priority < b.priority; });
-  // Shadow tiles: the flashlight first, then the marked spot lights nearest the eye.
+  // Shadow tiles: the flashlight first, then the marked spot lights nearest the eye. Of the
+  // marked point lights only the nearest casts: six faces each cost a phone (and a software
+  // rasteriser) about as much as the rest of the shadows together.
   shadowViews.clear();
+  cubeLight = -1;
+  float cubeDistance = 0;
   for (size_t i = 0; i < lights.size(); ++i) {
     PackedLight& l = lights[i];
     if (l.extra[2] > 0.5f) flashlight = int(i);
-    if (!high() || !l.castsShadows || int(shadowViews.size()) >= kMaxShadows) continue;
+    if (!high() || !l.castsShadows) continue;
+    if (l.pos[3] < 0.5f) {
+      float d = Distance(l.position, eye);
+      if (cubeLight < 0 || d < cubeDistance) cubeLight = int(i), cubeDistance = d;
+      continue;
+    }
+    if (int(shadowViews.size()) >= kMaxShadows) continue;
     l.extra[1] = float(shadowViews.size());
-    shadowViews.push_back({int(i), SpotViewProj(l.position, l.direction, l.angle, l.range)});
+    shadowViews.push_back({int(i), SpotViewProj(l.position, l.direction, l.angle, l.range), -1});
+  }
+  shadowTiles = int(shadowViews.size());
+  if (cubeLight >= 0) {
+    PackedLight& l = lights[size_t(cubeLight)];
+    l.extra[1] = kCubeSlot;
+    for (int f = 0; f < 6; ++f) shadowViews.push_back({cubeLight, CubeFaceViewProj(l.position, f, l.range), f});
   }
   for (auto& l : lastSelection) l.assign(1, -1);  // nothing uploaded yet for this camera
 }
@@ -693,9 +779,10 @@ void Renderer::Impl::BindInstances(const Batch& b) {
 
 void Renderer::Impl::DrawShadows() {
   if (shadowViews.empty()) return;
-  EnsureShadowAtlas(look.shadowMapSize * 2);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  if (shadowTiles > 0) EnsureShadowAtlas(look.shadowMapSize * 2);
+  if (cubeLight >= 0) EnsureShadowCube(look.pointShadowSize);
   glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -708,9 +795,19 @@ void Renderer::Impl::DrawShadows() {
   const int tile = look.shadowMapSize;
   int begin = 0;
   for (size_t s = 0; s < shadowViews.size(); ++s) {
-    int x = int(s % 2) * tile, y = int(s / 2) * tile;
-    glViewport(x, y, tile, tile);
-    glScissor(x, y, tile, tile);
+    const int face = shadowViews[s].face;
+    if (face < 0) {
+      int x = int(s % 2) * tile, y = int(s / 2) * tile;
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+      glViewport(x, y, tile, tile);
+      glScissor(x, y, tile, tile);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, cubeFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face),
+                             cubeTex, 0);
+      glViewport(0, 0, cubeSize, cubeSize);
+      glScissor(0, 0, cubeSize, cubeSize);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
     for (int variant = 0; variant < (anySkinned ? 2 : 1); ++variant) {
       if (variant != now) glUseProgram(depth[variant]);
@@ -813,7 +910,7 @@ void Renderer::Impl::SetViewUniforms(int variant) {
   }
   float shadowMats[kMaxShadows * 16] = {}, rects[kMaxShadows * 4] = {};
   const float texel = shadowSize > 0 ? 1.0f / float(shadowSize) : 0;
-  for (size_t s = 0; s < shadowViews.size(); ++s) {
+  for (size_t s = 0; s < size_t(shadowTiles); ++s) {
     int tx = int(s % 2), ty = int(s / 2);
     Mat4 m = TileMatrix(tx, ty, 2) * shadowViews[s].viewProj;
     std::memcpy(&shadowMats[s * 16], m.m, sizeof m.m);
@@ -827,7 +924,18 @@ void Renderer::Impl::SetViewUniforms(int variant) {
   glUniformMatrix4fv(litU.shadowMat, kMaxShadows, GL_FALSE, shadowMats);
   glUniform4fv(litU.shadowRect, kMaxShadows, rects);
   glUniform2f(litU.shadowTexel, texel, texel);
-  glUniform1i(litU.shadowCount, int(shadowViews.size()));
+  glUniform1i(litU.shadowCount, shadowTiles);
+  // The point shadow: the light's position, whether it casts, and the depth a face stores for a
+  // point `ma` metres along its major axis (a - b / ma), from the faces' projection.
+  if (cubeLight >= 0) {
+    const PackedLight& l = lights[size_t(cubeLight)];
+    const float n = kCubeNear, f = std::max(l.range, 0.1f);
+    glUniform4f(litU.cubeShadow, l.position.x, l.position.y, l.position.z, 1);
+    glUniform4f(litU.cubeDepth, 0.5f * (f + n) / (f - n) + 0.5f, f * n / (f - n), 1.5f / float(std::max(cubeSize, 1)),
+                0);
+  } else {
+    glUniform4f(litU.cubeShadow, 0, 0, 0, 0);
+  }
   glUniform1i(litU.cookieOn, flashlight >= 0 ? 1 : 0);
 }
 
@@ -878,11 +986,15 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
     litNow = variant;
     SetViewUniforms(variant);
   }
-  if (!shadowTex) EnsureShadowAtlas(1);  // the shadow sampler needs a depth texture even unused
+  // The shadow samplers need depth textures even unused.
+  if (!shadowTex) EnsureShadowAtlas(1);
+  if (!cubeTex) EnsureShadowCube(1);
   glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
   glBindTexture(GL_TEXTURE_2D, textures.Noise());
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glActiveTexture(GL_TEXTURE0 + kCubeShadowUnit);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTex);
   glActiveTexture(GL_TEXTURE0 + kCookieUnit);
   glBindTexture(GL_TEXTURE_2D, textures.Cookie());
 

@@ -38,7 +38,8 @@ struct RenderLook {
   int msaaSamples = 4;         ///< at high quality
   /// MSAA and anisotropic filtering on a software rasteriser too (tests; set before Init).
   bool costlyOnSoftware = false;
-  int shadowMapSize = 1024;  ///< texels a side for each shadow-casting light
+  int shadowMapSize = 1024;  ///< texels a side for each shadow-casting spot light
+  int pointShadowSize = 256;  ///< texels a side for each face of the one point light's shadow cube
 };
 
 /// How much the renderer spends per frame. Low is for weak devices: no shadow maps, bloom, film

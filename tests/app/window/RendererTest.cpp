@@ -210,6 +210,49 @@ TEST_F(GlRenderer, RenderTestSceneShowsATexturedWallAndTheCratesShadow) {
   EXPECT_GT(LumaAround(open, kW, PixelOf(*camera, {0.5f, 1.2f, 3.89f}, kW, kH)), lit / 2);
 }
 
+// A bare bulb marked to cast shadows: the box between it and the wall leaves a dark patch on the
+// wall (the point shadow's cube), where the same bulb unmarked lights the wall evenly.
+TEST_F(GlRenderer, APointLightMarkedForShadowsCastsTheBoxsShadow) {
+  renderer_->look().flashlight = false;
+  World world;
+  SceneObject& eye = world.CreateObject("eye");
+  eye.transform().SetPosition({0, 1, -2.5f});
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.clearColor = Color::Black();
+  auto grey = MaterialRef(std::make_shared<Material>());
+  auto add = [&](const char* name, Vec3 at, Vec3 size) {
+    SceneObject& o = world.CreateObject(name);
+    o.transform().SetPosition(at);
+    o.transform().SetLocalScale(size);
+    o.AddComponent<MeshRenderer>().SetMaterial(grey);
+  };
+  add("wall", {0, 1.5f, 1.5f}, {8, 4, 0.1f});  // its face at z = 1.45
+  add("floor", {0, -0.05f, 0}, {8, 0.1f, 8});
+  add("box", {0, 1, 0.5f}, {0.4f, 0.4f, 0.4f});
+  SceneObject& bulb = world.CreateObject("bulb");
+  const Vec3 at{-0.6f, 1.5f, -0.5f};
+  bulb.transform().SetPosition(at);
+  Light& light = bulb.AddComponent<Light>();
+  light.range = 8;
+  light.intensity = 1.2f;
+  light.shadows = true;
+  // The box's centre seen from the bulb lands on the wall here; beside it, above the box's
+  // reach, the wall is open to the bulb at much the same distance.
+  const Vec3 centre{0, 1, 0.5f};
+  const Vec3 behind = at + (centre - at) * ((1.44f - at.z) / (centre.z - at.z));
+  const Vec3 beside{behind.x, 1.6f, 1.44f};
+
+  auto marked = Draw(world);
+  const int lit = LumaAround(marked, kW, PixelOf(camera, beside, kW, kH));
+  const int dark = LumaAround(marked, kW, PixelOf(camera, behind, kW, kH));
+  EXPECT_GT(lit, 40);
+  EXPECT_LT(dark * 3, lit) << "behind the box " << dark << ", beside it " << lit;
+
+  light.shadows = false;
+  auto unmarked = Draw(world);
+  EXPECT_GT(LumaAround(unmarked, kW, PixelOf(camera, behind, kW, kH)) * 4, lit * 3);
+}
+
 // A material naming an image that is not there draws a loud checker, logged once.
 TEST_F(GlRenderer, MissingTextureDrawsAMagentaChecker) {
   Room room;
