@@ -118,9 +118,9 @@ Mat4 SpotViewProj(const Vec3& pos, const Vec3& dir, float angleDegrees, float ra
 // looks the cube up by the light-to-surface direction alone.
 Mat4 CubeFaceViewProj(const Vec3& pos, int face, float range) {
   // Rows: the face's s axis, t axis and major axis, in world terms.
-  static const float kAxes[6][3][3] = {
-      {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  static const float kAxes[6][3][3] = {{{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+                                       {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+                                       {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
   Mat4 view;
   for (float& v : view.m) v = 0;
   const float p[3] = {pos.x, pos.y, pos.z};
@@ -328,9 +328,9 @@ bool Renderer::Impl::Init(std::string* error) {
     litU.cubeShadow = at(lit, "uCubeShadow");
     litU.cubeDepth = at(lit, "uCubeDepth");
     glUseProgram(lit);
-    const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},      {"uNormalMap", kNormalUnit},
-                                                 {"uRoughMap", kRoughUnit},     {"uNoise", kNoiseUnit},
-                                                 {"uShadowAtlas", kShadowUnit}, {"uCookie", kCookieUnit},
+    const std::pair<const char*, int> units[] = {{"uAlbedo", kAlbedoUnit},        {"uNormalMap", kNormalUnit},
+                                                 {"uRoughMap", kRoughUnit},       {"uNoise", kNoiseUnit},
+                                                 {"uShadowAtlas", kShadowUnit},   {"uCookie", kCookieUnit},
                                                  {"uShadowCube", kCubeShadowUnit}};
     for (auto [name, unit] : units) glUniform1i(at(lit, name), unit);
     glUseProgram(0);
@@ -413,8 +413,8 @@ void Renderer::Impl::EnsureShadowCube(int size) {
   // and samplerCubeShadow, so one shader reads it in either dialect.
   glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTex);
   for (int f = 0; f < 6; ++f)
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f), 0, GL_DEPTH_COMPONENT24, size, size, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f), 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

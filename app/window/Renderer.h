@@ -38,7 +38,7 @@ struct RenderLook {
   int msaaSamples = 4;         ///< at high quality
   /// MSAA and anisotropic filtering on a software rasteriser too (tests; set before Init).
   bool costlyOnSoftware = false;
-  int shadowMapSize = 1024;  ///< texels a side for each shadow-casting spot light
+  int shadowMapSize = 1024;   ///< texels a side for each shadow-casting spot light
   int pointShadowSize = 256;  ///< texels a side for each face of the one point light's shadow cube
 };
 
