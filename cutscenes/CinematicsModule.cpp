@@ -1,6 +1,7 @@
 #include "cutscenes/CinematicsModule.h"
 
 #include "cutscenes/Cutscene.h"
+#include "cutscenes/Letterbox.h"
 #include "cutscenes/SwitcherBehaviour.h"
 #include "cutscenes/TimeLineText.h"
 #include "cutscenes/TimelineController.h"
@@ -25,5 +26,6 @@ void RegisterCinematicsModule() {
                                         {"Activity11StartingTimeLine", 10},
                                         {"Acitvity18MagicSpellTimeLine", 11},
                                         {"StartingTimeline", 12}});
-  vesper::RegisterTypes<TimelineManager, TimelineController, TimelineEvents, SwitcherBehaviour, TimeLineText>();
+  vesper::RegisterTypes<TimelineManager, TimelineController, TimelineEvents, SwitcherBehaviour, TimeLineText,
+                        Letterbox>();
 }

@@ -7,6 +7,7 @@
 #include "menus/MainMenu_Manager.h"
 #include "menus/MenuKeys.h"
 #include "menus/MenuManager.h"
+#include "menus/SavedToggle.h"
 #include "menus/ScrollSnapRect.h"
 #include "menus/SnapScrolling.h"
 #include "menus/Splash.h"
@@ -16,5 +17,5 @@
 
 void RegisterMenusModule() {
   vesper::RegisterTypes<StagedSceneLoad, Splash, Splassh, LevelChanger, MainMenu_Manager, MenuManager, GameModes,
-                        LevelSelection, SnapScrolling, ScrollSnapRect, MenuKeys, LookSensitivity>();
+                        LevelSelection, SnapScrolling, ScrollSnapRect, MenuKeys, LookSensitivity, SavedToggle>();
 }

@@ -11,7 +11,9 @@
 #include "player/DoorsOpener.h"
 #include "player/FixedButton.h"
 #include "player/FixedTouchField.h"
+#include "player/FlashlightSway.h"
 #include "player/Gun.h"
+#include "player/HeadBob.h"
 #include "player/ItemRules.h"
 #include "player/KeyShortcut.h"
 #include "player/MagicalWound.h"
@@ -42,7 +44,8 @@ void RegisterPlayerModule() {
                         ObjectsPicker, pickableObject, PickAbleObjects, key, ChainSaw, ChainSawAsKey, Axe, Book, Gun,
                         MagicalWound, cameraMove, door, PoliceTaboot, MainDoor, AxeDoor, musicBoxPlayAnim, Crate,
                         wallDestruction, VaccumCleaningController, ObjectsDestroyer, DoorsOpener, c001_openDoor_S,
-                        c001_openAnim_S, c001_findCam, PlayerDamage, CameraRotator, PlayerLerp, KeyShortcut>();
+                        c001_openAnim_S, c001_findCam, PlayerDamage, CameraRotator, PlayerLerp, KeyShortcut, HeadBob,
+                        FlashlightSway>();
   // The controller names the held key's type only by declaration, so its field is declared here,
   // where the type is known.
   if (const vesper::ComponentType* gm = vesper::Registry::Instance().Find("GameManager"))

@@ -1,6 +1,7 @@
 // The UI pass: every shown graphic of the world's canvases in draw order, in screen pixels,
 // over the 3D picture. Images (sprites or plain colour, filled horizontally, vertically or
-// radially, aspect kept), text labels (wrapped and aligned in their rectangles), with the
+// radially, aspect kept, cut to their shape with a soft edge and outline), text labels (with
+// their soft shadow) (wrapped and aligned in their rectangles), with the
 // selectables' state tints and the clipping of masks (scroll views).
 #pragma once
 
@@ -28,7 +29,9 @@ class UiPainter {
 
  private:
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-  int uScreen_ = -1, uTex_ = -1, uMode_ = -1, uRadial_ = -1;  // uniform locations, taken by Init
+  // Uniform locations, taken by Init.
+  int uScreen_ = -1, uTex_ = -1, uMode_ = -1, uRadial_ = -1;
+  int uShape_ = -1, uHalf_ = -1, uRadius_ = -1, uOutline_ = -1, uSoft_ = -1, uOutlineColor_ = -1;
 };
 
 }  // namespace vesper::app

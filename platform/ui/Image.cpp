@@ -21,6 +21,11 @@ void Image::Reflect(ComponentType& t) {
       .Property("fillAmount", static_cast<float (Image::*)() const>(&Image::fillAmount),
                 static_cast<void (Image::*)(float)>(&Image::fillAmount))
       .Field("preserveAspect", &Image::preserveAspect)
+      .Field("shape", &Image::shape)
+      .Field("cornerRadius", &Image::cornerRadius)
+      .Field("outlineWidth", &Image::outlineWidth)
+      .Field("outlineColor", &Image::outlineColor)
+      .Field("edgeSoftness", &Image::edgeSoftness)
       .Op("SetNativeSize", &Image::SetNativeSize);
 }
 

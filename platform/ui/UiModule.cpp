@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SliderValueLabel.h"
 #include "platform/ui/Text.h"
 
 namespace vesper {
@@ -25,10 +26,17 @@ void RegisterUiModule() {
   r.RegisterEnum<FillMethod>("FillMethod", {{"Horizontal", int(FillMethod::Horizontal)},
                                             {"Vertical", int(FillMethod::Vertical)},
                                             {"Radial360", int(FillMethod::Radial360)}});
+  r.RegisterEnum<ImageShape>("ImageShape", {{"Rect", int(ImageShape::Rect)},
+                                            {"Rounded", int(ImageShape::Rounded)},
+                                            {"Circle", int(ImageShape::Circle)},
+                                            {"Pause", int(ImageShape::Pause)},
+                                            {"Play", int(ImageShape::Play)},
+                                            {"Skip", int(ImageShape::Skip)},
+                                            {"Hint", int(ImageShape::Hint)}});
   RegisterTextAnchorEnum();
   r.RegisterEnum<ScrollMovementType>("ScrollMovementType", {{"Unrestricted", int(ScrollMovementType::Unrestricted)},
                                                             {"Clamped", int(ScrollMovementType::Clamped)}});
   RegisterTypes<Canvas, RectTransform, RectMask, Graphic, Image, Text, Selectable, Button, Slider, Dropdown,
-                DropdownItem, ScrollView>();
+                DropdownItem, ScrollView, SliderValueLabel>();
 }
 }  // namespace vesper
