@@ -53,7 +53,8 @@ void HeadBob::OnDisable() { TakeOff(); }
 void HeadBob::TakeOff() {
   Transform& t = transform();
   // A pose set by someone else since the bob was laid on stands as it is.
-  if (applied_ != Vec3{} && t.localPosition() == wrote_) t.SetLocalPosition(t.localPosition() - applied_);
+  // The pose beneath is put back as it was, not worked out by subtraction, so rest is exact.
+  if (applied_ != Vec3{} && t.localPosition() == wrote_) t.SetLocalPosition(beneath_);
   applied_ = Vec3{};
 }
 
@@ -86,6 +87,7 @@ void HeadBob::OnFrame() {
   applied_ =
       Vec3{lateralAmplitude * strength_ * std::sin(phase_), verticalAmplitude * strength_ * std::sin(2 * phase_), 0};
   Transform& t = transform();
-  t.SetLocalPosition(t.localPosition() + applied_);
+  beneath_ = t.localPosition();
+  t.SetLocalPosition(beneath_ + applied_);
   wrote_ = t.localPosition();
 }

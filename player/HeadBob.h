@@ -46,7 +46,8 @@ class HeadBob : public vesper::Component {
  private:
   void TakeOff();
   vesper::Vec3 applied_;
-  vesper::Vec3 wrote_;  // the local position as this bob last wrote it
+  vesper::Vec3 wrote_;    // the local position as this bob last wrote it
+  vesper::Vec3 beneath_;  // and the one it was laid on
   vesper::Vec3 lastBody_;
   bool haveBody_ = false;
   float strength_ = 0, phase_ = 0;
