@@ -29,7 +29,8 @@ class SavedToggle : public vesper::Component {
   void SetOn() { Set(true); }
   void SetOff() { Set(false); }
 
-  void OnFirstFrame() override { Show(IsOn()); }
+  /// Shown again each time its panel opens: the store may have changed meanwhile.
+  void OnEnable() override { Show(IsOn()); }
 
  private:
   void Set(bool on);
