@@ -17,7 +17,7 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;      ///< metres; point and spot lights
   float spotAngle = 30;  ///< full cone angle in degrees; spot lights shine along +Z
-  bool shadows = false;  ///< spot lights cast shadows in the window (a few per view); others ignore it
+  bool shadows = false;  ///< spot lights (a few a view) and the nearest point light cast shadows; directional ignore it
 };
 
 }  // namespace vesper
