@@ -1,6 +1,7 @@
 #include "enemy/EnemyModule.h"
 
 #include "enemy/CameraShake.h"
+#include "enemy/ChaseMusic.h"
 #include "enemy/Companion.h"
 #include "enemy/DotProcdict.h"
 #include "enemy/ENV_Active.h"
@@ -23,6 +24,7 @@
 void RegisterEnemyModule() {
   vesper::RegisterTypes<EnemySightNew, Enemy, NunDeath, NunDissolve, Zombie_Dissolver, Zpmbie_Dissolver,
                         JumpscareEffects, JumpscareTrigger, CameraShake, PumpkinTrap, TrapTrigger, DotProcdict,
-                        ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator>();
+                        ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator,
+                        ChaseMusic>();
   RegisterPatrolRules();
 }

@@ -13,6 +13,7 @@
 #include "gameplay/MyTimer.h"
 #include "gameplay/OnPanelActive.h"
 #include "gameplay/OneTimeTask.h"
+#include "gameplay/SoundCaptions.h"
 #include "gameplay/TaskCompletionEvents.h"
 #include "gameplay/Trail.h"
 #include "gameplay/TriggerEvents.h"
@@ -21,6 +22,6 @@
 void RegisterGameplayModule() {
   vesper::RegisterTypes<GameManager, Trail, Activity, ActivityManager, TaskCompletionEvents, MyTimer, OneTimeTask,
                         EventTriggers, ConditionalTriggerEvents, TriggerEvents, ButtonEventsAssign, DelayTriggerEvent,
-                        OnPanelActive, Manager_Refrences, Collider_Activator>();
+                        OnPanelActive, Manager_Refrences, Collider_Activator, SoundCaptions>();
   RegisterLevelRules();
 }

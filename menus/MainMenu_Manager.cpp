@@ -1,6 +1,8 @@
 #include "menus/MainMenu_Manager.h"
 
+#include "menus/SavedSetting.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Registry.h"
 #include "platform/store/SettingsStore.h"
@@ -19,11 +21,14 @@ void MainMenu_Manager::Reflect(ComponentType& t) {
       .Required()
       .Field("Sound_btns", &MainMenu_Manager::Sound_btns)
       .Required()
+      .Field("Caption_btns", &MainMenu_Manager::Caption_btns)
       .Field("Selected_color", &MainMenu_Manager::Selected_color)
       .Field("start_Event", &MainMenu_Manager::start_Event)
       .Field("Load", &MainMenu_Manager::Load)
       .Op("Sound_On", &MainMenu_Manager::Sound_On)
       .Op("Sound_OFF", &MainMenu_Manager::Sound_OFF)
+      .Op("Captions_On", &MainMenu_Manager::Captions_On)
+      .Op("Captions_OFF", &MainMenu_Manager::Captions_OFF)
       .Op("Check_Language", &MainMenu_Manager::Check_Language)
       .Op("Applied", &MainMenu_Manager::Applied)
       .Op("Show_Inhouse_Ads", &MainMenu_Manager::Show_Inhouse_Ads)
@@ -36,7 +41,29 @@ void MainMenu_Manager::Reflect(ComponentType& t) {
 void MainMenu_Manager::OnFirstFrame() {
   start_Event.Invoke();
   Sound_Checker();
+  // A damaged "Captions" is named once and shown as Off; it stays as stored until a choice is made.
+  SavedInt captions = ReadSavedInt("Captions", 0, 1);
+  if (!captions.usable) Log::Warning("MainMenu_Manager: %s; captions shown as Off", captions.problem.c_str());
+  ColourCaptionLabels(captions.usable && captions.value == 1);
   Check_Language();
+}
+
+void MainMenu_Manager::ColourCaptionLabels(bool captionsOn) {
+  // Scenes without the captions row leave both labels unset.
+  Text* off = Caption_btns[0].Get();
+  Text* on = Caption_btns[1].Get();
+  if (off) off->color = captionsOn ? Selected_color[1] : Selected_color[0];
+  if (on) on->color = captionsOn ? Selected_color[0] : Selected_color[1];
+}
+
+void MainMenu_Manager::Captions_On() {
+  SettingsStore::Instance().SetInt("Captions", 1);
+  ColourCaptionLabels(true);
+}
+
+void MainMenu_Manager::Captions_OFF() {
+  SettingsStore::Instance().SetInt("Captions", 0);
+  ColourCaptionLabels(false);
 }
 
 void MainMenu_Manager::ColourLabels(bool soundOn) {

@@ -1,5 +1,6 @@
 #include "player/MainDoor.h"
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "player/PlayerShared.h"
 
@@ -11,6 +12,7 @@ void MainDoor::Reflect(ComponentType& t) {
       .Field("anim", &MainDoor::anim)
       .Field("MainDoorKey", &MainDoor::MainDoorKey)
       .Required()
+      .Field("lockedSound", &MainDoor::lockedSound)
       .Op("Activate", &MainDoor::Activate)
       .Op("ActivateJailDoor", &MainDoor::ActivateJailDoor);
 }
@@ -37,6 +39,8 @@ void MainDoor::Refuse(GameManager& gm, const char* message) {
   sentence = message;
   if (gm.Require(gm.infoText, "infoText")) gm.infoText->SetText(message);
   interacted = false;
+  if (lockedSound.empty()) return;
+  if (auto* s = GetComponent<SoundSource>()) s->PlayOneShot(lockedSound);
 }
 
 void MainDoor::Use() {

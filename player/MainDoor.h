@@ -1,8 +1,11 @@
 // A locked door: it opens when the held key (GameManager.CurrentKey) is its own key, compared
-// by identity, and leaves the key in the hands. Otherwise it refuses and stays on offer.
+// by identity, and leaves the key in the hands. Otherwise it refuses and stays on offer, and
+// rattles: `lockedSound` plays once on the sound source of its own object, when it has both.
 #pragma once
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/SoundClip.h"
+#include "platform/core/Asset.h"
 #include "player/doorSides.h"
 #include "player/interactable.h"
 #include "player/key.h"
@@ -15,6 +18,7 @@ class MainDoor : public interactable {
   vesper::Ref<vesper::Animator> anim;
   /// The key that opens this lock; none opens it with empty hands.
   vesper::Ref<key> MainDoorKey;
+  vesper::Asset<vesper::SoundClip> lockedSound;  ///< optional
 
   void OnFirstFrame() override;
   void Interact() override;

@@ -24,6 +24,7 @@
 #include "player/ObjectsPicker.h"
 #include "player/Player.h"
 #include "player/PlayerDamage.h"
+#include "player/PlayerFootsteps.h"
 #include "player/PlayerLerp.h"
 #include "player/PoliceTaboot.h"
 #include "player/VaccumCleaningController.h"
@@ -45,7 +46,7 @@ void RegisterPlayerModule() {
                         MagicalWound, cameraMove, door, PoliceTaboot, MainDoor, AxeDoor, musicBoxPlayAnim, Crate,
                         wallDestruction, VaccumCleaningController, ObjectsDestroyer, DoorsOpener, c001_openDoor_S,
                         c001_openAnim_S, c001_findCam, PlayerDamage, CameraRotator, PlayerLerp, KeyShortcut, HeadBob,
-                        FlashlightSway>();
+                        FlashlightSway, PlayerFootsteps>();
   // The controller names the held key's type only by declaration, so its field is declared here,
   // where the type is known.
   if (const vesper::ComponentType* gm = vesper::Registry::Instance().Find("GameManager"))

@@ -1,5 +1,6 @@
 #include "player/c001_openAnim_S.h"
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -19,6 +20,7 @@ void c001_openAnim_S::Reflect(ComponentType& t) {
       .Field("doorRange", &c001_openAnim_S::doorRange)
       .Field("firstPosition", &c001_openAnim_S::firstPosition)
       .Field("firstRotation", &c001_openAnim_S::firstRotation)
+      .Field("moveSound", &c001_openAnim_S::moveSound)
       .Op("sandAnimOpen", &c001_openAnim_S::sandAnimOpen)
       .Op("sandAnimOn", &c001_openAnim_S::sandAnimOn);
 }
@@ -28,7 +30,11 @@ void c001_openAnim_S::OnFirstFrame() {
   firstRotation = transform().localRotation();
 }
 
-void c001_openAnim_S::sandAnimOpen() { open = !open; }
+void c001_openAnim_S::sandAnimOpen() {
+  open = !open;
+  if (moveSound.empty()) return;
+  if (auto* s = GetComponent<SoundSource>()) s->PlayOneShot(moveSound);
+}
 
 void c001_openAnim_S::sandAnimOn(bool on) { animOn = on; }
 

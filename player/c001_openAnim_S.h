@@ -1,9 +1,12 @@
 // A door leaf or drawer of the numbered rig: "sandAnimOpen" flips the wanted state and
 // "sandAnimOn" starts the easing, after which it eases toward open or closed every frame.
 // Drawers slide by their box collider's depth (or width) over `drawerRange`; doors swing by
-// `doorRange` degrees from the pose they rest in.
+// `doorRange` degrees from the pose they rest in. Each flip plays `moveSound` (a creak, a
+// drawer's slide) once on the sound source of its own object, when it has both.
 #pragma once
 
+#include "platform/audio/SoundClip.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -27,6 +30,7 @@ class c001_openAnim_S : public vesper::Component {
   /// The rest pose, taken on the first frame.
   vesper::Vec3 firstPosition;
   vesper::Quat firstRotation;
+  vesper::Asset<vesper::SoundClip> moveSound;  ///< optional
 
   void OnFirstFrame() override;
   void OnFrame() override;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioModule.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/audio/SoundSource.h"
@@ -24,6 +25,6 @@ void RegisterAudioModule() {
       ClipCache::PrepareInBackground(fullPath);
   });
 
-  RegisterTypes<SoundSource>();
+  RegisterTypes<SoundSource, AudioListener>();
 }
 }  // namespace vesper

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+
 namespace vesper {
 
 VESPER_ENGINE_SYSTEM(AudioSystem, SystemOrder::Audio);
@@ -19,6 +23,42 @@ void AudioSystem::SetPaused(bool paused) { g_paused = paused; }
 bool AudioSystem::IsPaused() { return g_paused; }
 void AudioSystem::SetMasterVolume(float volume) { g_masterVolume = Clamp01(volume); }
 float AudioSystem::MasterVolume() { return g_masterVolume; }
+
+float AudioSystem::DistanceGain(float distance, float minDistance, float maxDistance, AudioRolloff rolloff) {
+  if (!std::isfinite(distance)) return 0;
+  float lo = std::isfinite(minDistance) ? std::max(minDistance, 0.01f) : 1.0f;
+  float hi = std::isfinite(maxDistance) ? std::max(maxDistance, lo) : lo;
+  float d = std::max(distance, 0.01f);
+  if (d <= lo) return 1;
+  if (rolloff == AudioRolloff::Linear) {
+    if (d >= hi) return 0;
+    return 1 - (d - lo) / (hi - lo);
+  }
+  return lo / std::min(d, hi);
+}
+
+void AudioSystem::AddListener(ComponentId listener) {
+  std::erase(listeners_, listener);
+  listeners_.push_back(listener);
+}
+
+void AudioSystem::RemoveListener(ComponentId listener) { std::erase(listeners_, listener); }
+
+std::optional<AudioSystem::ListenerPose> AudioSystem::listener() const {
+  for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+    Component* c = ResolveComponent(*it);
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const Transform& t = c->transform();
+    return ListenerPose{t.position(), t.right(), t.forward()};
+  }
+  return std::nullopt;
+}
+
+void AudioSystem::Report(Heard heard) {
+  heard.seq = nextHeard_++;
+  heard_.push_back(std::move(heard));
+  while (heard_.size() > kHeardKept) heard_.pop_front();
+}
 
 AudioSystem::Voice* AudioSystem::Find(VoiceId id) {
   for (Voice& v : voices_)
@@ -72,20 +112,27 @@ void AudioSystem::Mix(float* out, int frames, int sampleRate) {
     double step = double(std::max(0.0f, v.params.pitch)) * SoundClip::kSampleRate / sampleRate;
     float target = std::max(0.0f, v.params.volume) * master;
     float from = v.appliedVolume < 0 ? target : v.appliedVolume;
+    // A balance pan: the far side loses gain, the near side stays whole, so a centred source
+    // sounds as it did before panning existed. It glides with the volume.
+    float panTo = std::clamp(v.params.pan, -1.0f, 1.0f);
+    float panFrom = v.appliedVolume < 0 ? panTo : v.appliedPan;
     bool stereo = clip.channels == 2;
     for (int i = 0; i < frames; ++i) {
       if (v.frame >= n) {
         if (!v.params.loop) break;
         v.frame = std::fmod(v.frame, n);
       }
-      float gain = from + (target - from) * (float(i + 1) / float(frames));
+      float k = float(i + 1) / float(frames);
+      float gain = from + (target - from) * k;
+      float pan = panFrom + (panTo - panFrom) * k;
       float l = clip.SampleAt(v.frame, 0, v.params.loop);
       float r = stereo ? clip.SampleAt(v.frame, 1, v.params.loop) : l;
-      out[2 * i] += l * gain;
-      out[2 * i + 1] += r * gain;
+      out[2 * i] += l * gain * std::min(1.0f, 1 - pan);
+      out[2 * i + 1] += r * gain * std::min(1.0f, 1 + pan);
       v.frame += step;
     }
     v.appliedVolume = target;
+    v.appliedPan = panTo;
   }
   // Voices that ran out are done; their sources notice on their own clock.
   std::erase_if(voices_, [](const Voice& v) { return !v.params.loop && v.frame >= v.clip->frames(); });

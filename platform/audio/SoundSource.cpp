@@ -10,9 +10,26 @@ namespace vesper {
 
 AudioSystem* SoundSource::System() const { return &world().System<AudioSystem>(); }
 
+SoundSource::SpatialMix SoundSource::Spatial() const {
+  SpatialMix m;
+  float blend = Clamp01(spatialBlend);
+  if (blend <= 0) return m;
+  std::optional<AudioSystem::ListenerPose> l = System()->listener();
+  if (!l) return m;
+  Vec3 d = transform().position() - l->position;
+  float dist = d.Length();
+  m.gain = 1 + (AudioSystem::DistanceGain(dist, minDistance, maxDistance, rolloff) - 1) * blend;
+  // Never wholly to one side: a sound hard in one ear reads as a fault, not as a direction.
+  constexpr float kMaxPan = 0.7f;
+  if (dist > 1e-3f) m.pan = Dot(d / dist, l->right) * blend * kMaxPan;
+  return m;
+}
+
 AudioSystem::VoiceParams SoundSource::Params(float volumeScale, bool looping) const {
   AudioSystem::VoiceParams p;
-  p.volume = Clamp01(volume) * volumeScale;
+  SpatialMix m = Spatial();
+  p.volume = Clamp01(volume) * volumeScale * m.gain;
+  p.pan = m.pan;
   p.pitch = pitch;
   p.loop = looping;
   // The game hold (a pause panel) holds every source the way the app going to the background does.
@@ -28,7 +45,21 @@ void SoundSource::Play() {
   playing_ = clip.Shared();
   time_ = 0;
   paused_ = false;
-  if (playing_) voice_ = sys->Start(playing_, 0, Params(1, loop));
+  if (playing_) {
+    playingPath_ = clip.path();
+    voice_ = sys->Start(playing_, 0, Params(1, loop));
+    ReportHeard(playingPath_, 1);
+  }
+}
+
+void SoundSource::ReportHeard(const std::string& clipPath, float volumeScale) const {
+  AudioSystem::Heard h;
+  h.clip = clipPath;
+  h.source = object().id();
+  h.position = transform().position();
+  h.positional = spatialBlend > 0;
+  h.loudness = Clamp01(volume) * volumeScale * Spatial().gain;
+  System()->Report(std::move(h));
 }
 
 void SoundSource::PlayOneShot(const Asset<SoundClip>& oneShot) { PlayOneShot(oneShot, 1); }
@@ -42,6 +73,7 @@ void SoundSource::PlayOneShot(const Asset<SoundClip>& oneShot, float volumeScale
   s.volumeScale = std::max(0.0f, volumeScale);
   s.voice = System()->Start(c, 0, Params(s.volumeScale, false));
   oneShots_.push_back(std::move(s));
+  ReportHeard(oneShot.path(), std::max(0.0f, volumeScale));
 }
 
 void SoundSource::Stop() {
@@ -107,6 +139,7 @@ void SoundSource::OnFrame() {
     if (time_ >= len) {
       if (loop && len > 0) {
         time_ = std::fmod(time_, len);
+        ReportHeard(playingPath_, 1);
       } else {
         if (voice_) sys->Stop(voice_);
         voice_ = 0;
@@ -125,6 +158,7 @@ void SoundSource::OnFrame() {
 }
 
 void SoundSource::Reflect(ComponentType& t) {
+  Registry::Instance().RegisterEnum<AudioRolloff>("AudioRolloff", {{"Inverse", 0}, {"Linear", 1}});
   using OneShot = void (SoundSource::*)(const Asset<SoundClip>&);
   t.Field("clip", &SoundSource::clip)
       .Field("volume", &SoundSource::volume)
@@ -132,6 +166,9 @@ void SoundSource::Reflect(ComponentType& t) {
       .Field("loop", &SoundSource::loop)
       .Field("playOnAwake", &SoundSource::playOnAwake)
       .Field("spatialBlend", &SoundSource::spatialBlend)
+      .Field("minDistance", &SoundSource::minDistance)
+      .Field("maxDistance", &SoundSource::maxDistance)
+      .Field("rolloff", &SoundSource::rolloff)
       .Property("time", static_cast<float (SoundSource::*)() const>(&SoundSource::time),
                 static_cast<void (SoundSource::*)(float)>(&SoundSource::time))
       .Op("Play", &SoundSource::Play)
