@@ -25,10 +25,10 @@ class ChaseMusic : public vesper::Component {
   vesper::Ref<vesper::SoundSource> music;        ///< the looping chase layer
   vesper::Ref<vesper::SoundSource> stingSource;  ///< optional: where the sting plays
   vesper::Asset<vesper::SoundClip> sting;        ///< optional
-  float volume = 0.7f;       ///< the layer's full volume, 0..1
-  float fadeIn = 0.5f;       ///< seconds from silence to full
-  float fadeOut = 3.f;       ///< seconds from full to silence
-  float stingRearm = 10.f;   ///< seconds after a chase before a new one stings again
+  float volume = 0.7f;                           ///< the layer's full volume, 0..1
+  float fadeIn = 0.5f;                           ///< seconds from silence to full
+  float fadeOut = 3.f;                           ///< seconds from full to silence
+  float stingRearm = 10.f;                       ///< seconds after a chase before a new one stings again
 
   /// Whether the nun is after the player now.
   bool chasing = false;

@@ -24,7 +24,6 @@
 void RegisterEnemyModule() {
   vesper::RegisterTypes<EnemySightNew, Enemy, NunDeath, NunDissolve, Zombie_Dissolver, Zpmbie_Dissolver,
                         JumpscareEffects, JumpscareTrigger, CameraShake, PumpkinTrap, TrapTrigger, DotProcdict,
-                        ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator,
-                        ChaseMusic>();
+                        ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator, ChaseMusic>();
   RegisterPatrolRules();
 }

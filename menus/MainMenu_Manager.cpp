@@ -2,8 +2,8 @@
 
 #include "menus/SavedSetting.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Log.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"

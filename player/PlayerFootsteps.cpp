@@ -17,8 +17,8 @@ namespace {
 // The floor is looked for below the body's feet on every layer but the player's own (9) and
 // "Ignore Raycast" (2), so trigger volumes and the capsule itself never answer.
 constexpr LayerMask kGroundLayers = ~((LayerMask(1) << 9) | (LayerMask(1) << 2));
-constexpr float kRayUp = 0.4f;     // the ray starts this far above the feet
-constexpr float kRayLength = 0.8f; // and reaches this far below them, past a step's edge
+constexpr float kRayUp = 0.4f;      // the ray starts this far above the feet
+constexpr float kRayLength = 0.8f;  // and reaches this far below them, past a step's edge
 // A move longer than this in one frame is a teleport (a level's start point), not a walk.
 constexpr float kTeleport = 1.5f;
 }  // namespace

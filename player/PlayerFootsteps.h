@@ -28,10 +28,10 @@ class PlayerFootsteps : public vesper::Component {
   vesper::Asset<vesper::SoundClip> defaultStep;
   std::vector<vesper::MaterialRef> surfaceMaterials;
   std::vector<vesper::Asset<vesper::SoundClip>> surfaceSteps;  ///< one per surfaceMaterials entry
-  float strideLength = 1.2f;  ///< metres walked per step
-  float minInterval = 0.3f;   ///< seconds; the quickest run
-  float maxInterval = 0.8f;   ///< seconds; the slowest creep still steps this often
-  float minSpeed = 0.4f;      ///< metres per second below which the body is standing still
+  float strideLength = 1.2f;                                   ///< metres walked per step
+  float minInterval = 0.3f;                                    ///< seconds; the quickest run
+  float maxInterval = 0.8f;                                    ///< seconds; the slowest creep still steps this often
+  float minSpeed = 0.4f;  ///< metres per second below which the body is standing still
 
   /// The clip path of the last step played ("" before the first); a playtest reads the surface.
   std::string lastStep;

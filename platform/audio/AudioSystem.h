@@ -51,10 +51,10 @@ class AudioSystem : public EngineSystem {
   /// whoever wants to show or react to what is heard. `loudness` is the source's volume times
   /// its distance gain when it started (0..1, master volume not applied).
   struct Heard {
-    uint64_t seq = 0;  ///< 1, 2, 3 ... in the order heard
-    std::string clip;  ///< the clip's asset path ("sounds/nun_steps.sfx.json")
-    ObjectId source;   ///< the object carrying the source
-    Vec3 position;     ///< the source's world position then
+    uint64_t seq = 0;         ///< 1, 2, 3 ... in the order heard
+    std::string clip;         ///< the clip's asset path ("sounds/nun_steps.sfx.json")
+    ObjectId source;          ///< the object carrying the source
+    Vec3 position;            ///< the source's world position then
     bool positional = false;  ///< spatialBlend above 0: where it is can be heard
     float loudness = 0;
   };

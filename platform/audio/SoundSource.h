@@ -29,7 +29,7 @@ class SoundSource : public Component, public Playable {
   bool playOnAwake = true;  ///< plays `clip` each time the source is enabled
   /// 0 flat .. 1 fully 3D: how much of the distance gain and the pan apply (none without a listener).
   float spatialBlend = 0;
-  float minDistance = 1;   ///< metres within which a 3D source is at full volume
+  float minDistance = 2;   ///< metres within which a 3D source is at full volume
   float maxDistance = 30;  ///< metres where the rolloff ends (Linear: silent from there on)
   AudioRolloff rolloff = AudioRolloff::Inverse;
 

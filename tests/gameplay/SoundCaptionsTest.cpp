@@ -22,12 +22,12 @@ TEST(SoundCaptionsDirection, IsRelativeToTheListenersView) {
       {{0, 0, -5}, "behind", "right"},
       {{5, 0, 0}, "right", "ahead"},
       {{-5, 0, 0}, "left", "behind"},
-      {{3, 0, 3}, "right", "left"},       // 45 degrees: past the 35 degrees of "ahead"
-      {{1, 0, 4}, "ahead", "left"},       // 14 degrees
-      {{-2, 0, -4}, "behind", "right"},   // 153 degrees
-      {{0.5f, 0, 0.5f}, "", ""},          // on the player
+      {{3, 0, 3}, "right", "left"},          // 45 degrees: past the 35 degrees of "ahead"
+      {{1, 0, 4}, "ahead", "left"},          // 14 degrees
+      {{-2, 0, -4}, "behind", "right"},      // 153 degrees
+      {{0.5f, 0, 0.5f}, "", ""},             // on the player
       {{0.3f, -3, 0.2f}, "below", "below"},  // the floor beneath
-      {{4, 3, 0}, "right", "ahead"},      // up a little but mostly across
+      {{4, 3, 0}, "right", "ahead"},         // up a little but mostly across
       {{0, 5, 1}, "above", "above"},
   };
   for (const DirectionCase& c : cases) {

@@ -51,8 +51,8 @@ TEST(AudioSystemDistanceGain, FollowsTheRolloffCurves) {
       {1, -3, 10, AudioRolloff::Linear, 1 - (1 - 0.01f) / (10 - 0.01f)},
   };
   for (const GainCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " min " << c.minDistance << " max "
-                                    << c.maxDistance << (c.rolloff == AudioRolloff::Linear ? " linear" : " inverse"));
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " min " << c.minDistance << " max " << c.maxDistance
+                                    << (c.rolloff == AudioRolloff::Linear ? " linear" : " inverse"));
     float g = AudioSystem::DistanceGain(c.distance, c.minDistance, c.maxDistance, c.rolloff);
     EXPECT_NEAR(g, c.gain, 1e-5f);
   }
