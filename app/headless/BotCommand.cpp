@@ -99,18 +99,14 @@ int RunBotCommand(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (a == "--level") {
-      if (!ParseIntInRange(value(), 1, 10, level)) return Usage("--level needs a level number from 1 to 10");
-    } else if (a == "--mode") {
-      if (!ParseIntInRange(value(), 1, 2, mode)) return Usage("--mode needs 1 or 2");
+    } else if (a == "--level" || a == "--mode") {
+      if (const char* error = ParseLevelOption(a, value(), level, mode)) return Usage(error);
     } else if (a == "--goal") {
       const char* v = value();
       if (!v || (std::string(v) != "win" && std::string(v) != "lose")) return Usage("--goal needs win or lose");
       goal = v;
     } else if (a == "--plan") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--plan needs a file");
-      planFile = v;
+      if (!TakeText(value(), planFile)) return Usage("--plan needs a file");
     } else if (a == "--dt") {
       if (!ParseSeconds(value(), 0, 0.1, dt))
         return Usage("--dt needs a frame time in seconds, above 0 and at most 0.1");
@@ -121,13 +117,9 @@ int RunBotCommand(int argc, char** argv) {
       if (!ParseIntInRange(value(), 0, 2147483647, s)) return Usage("--seed needs a non-negative integer");
       seed = uint64_t(s);
     } else if (a == "--record") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--record needs a file");
-      record = v;
+      if (!TakeText(value(), record)) return Usage("--record needs a file");
     } else if (a == "--log") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--log needs a file");
-      logFile = v;
+      if (!TakeText(value(), logFile)) return Usage("--log needs a file");
     } else if (a == "--verbose") {
       verbose = true;
     } else {

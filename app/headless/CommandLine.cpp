@@ -256,4 +256,16 @@ bool ParseIntInRange(const char* text, int lo, int hi, int& out) {
   return true;
 }
 
+const char* ParseLevelOption(const std::string& flag, const char* value, int& level, int& mode) {
+  if (flag == "--level")
+    return ParseIntInRange(value, 1, 10, level) ? nullptr : "--level needs a level number from 1 to 10";
+  return ParseIntInRange(value, 1, 2, mode) ? nullptr : "--mode needs 1 or 2";
+}
+
+bool TakeText(const char* value, std::string& out) {
+  if (!value || !*value) return false;
+  out = value;
+  return true;
+}
+
 }  // namespace vesper::app

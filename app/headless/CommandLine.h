@@ -15,6 +15,13 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error)
 /// or a value out of range; `out` is left alone then. The tools' flags (--level, --size) use it.
 bool ParseIntInRange(const char* text, int lo, int hi, int& out);
 
+/// The tools' `--level N` (1 to 10) and `--mode M` (1 or 2), which pick one of the game's levels.
+/// Null when `value` is good for `flag` (one of the two), else the message to show.
+const char* ParseLevelOption(const std::string& flag, const char* value, int& level, int& mode);
+
+/// An option's text argument (a file, a scene): false for the end of the command line or "".
+bool TakeText(const char* value, std::string& out);
+
 /// The whole --help text: flags, tools and playtest verbs (those registered so far).
 std::string UsageText();
 

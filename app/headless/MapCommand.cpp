@@ -193,17 +193,11 @@ int RunMapCommand(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (a == "--png") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--png needs a file name");
-      png = v;
-    } else if (a == "--level") {
-      if (!ParseIntInRange(value(), 1, 10, level)) return Usage("--level needs a level number from 1 to 10");
-    } else if (a == "--mode") {
-      if (!ParseIntInRange(value(), 1, 2, mode)) return Usage("--mode needs 1 or 2");
+      if (!TakeText(value(), png)) return Usage("--png needs a file name");
+    } else if (a == "--level" || a == "--mode") {
+      if (const char* error = ParseLevelOption(a, value(), level, mode)) return Usage(error);
     } else if (a == "--scene") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--scene needs a scene name");
-      scene = v;
+      if (!TakeText(value(), scene)) return Usage("--scene needs a scene name");
     } else if (a == "--size") {
       if (!ParseIntInRange(value(), 64, 8192, size))
         return Usage("--size needs a whole number of pixels from 64 to 8192");

@@ -36,9 +36,7 @@ int RunNavmeshCommand(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (a == "--png") {
-      const char* v = value();
-      if (!v || !*v) return Usage("--png needs a file name");
-      png = v;
+      if (!TakeText(value(), png)) return Usage("--png needs a file name");
     } else if (a == "--size") {
       const char* v = value();
       if (!v || !ParseIntInRange(v, 64, 8192, size))
