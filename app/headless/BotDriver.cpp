@@ -12,6 +12,7 @@
 #include "platform/packages/FirstPersonController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/script/ScriptVerbs.h"
 #include "platform/ui/UiScriptVerbs.h"
 #include "platform/ui/UiSystem.h"
@@ -183,6 +184,12 @@ bool BotDriver::Covered() const {
   return !ControlRect("FixedJoystick", nullptr, r);
 }
 
+bool BotDriver::Held() const {
+  SceneObject* player = Player();
+  const RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr;
+  return body && body->isKinematic;
+}
+
 // --- Steps -----------------------------------------------------------------------------------
 
 void BotDriver::StartStep() {
@@ -337,6 +344,9 @@ bool BotDriver::Steer(const Vec3& target, float within, float dt, Intent& intent
   const Vec3 pos = player->transform().position();
   if (Flat(pos, target) <= within && std::fabs(pos.y - target.y) < 2.0f) return true;
   if (Covered()) return false;  // a cutscene or an advert: nothing to steer, nothing is stuck
+  // Caught by the claw trap the player stands for the 4 s before the lose panel; counting that
+  // as stuck ended the walk a frame or two before the panel showed.
+  if (Held()) return false;
 
   replanIn_ -= dt;
   if (path_.corners.empty() || replanIn_ <= 0) {

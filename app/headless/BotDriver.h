@@ -99,6 +99,9 @@ class BotDriver {
   /// Something of the platform holds the game's input (a full-screen advert), or the controls
   /// are hidden (a cutscene): the bot waits, and the time does not count as being stuck.
   bool Covered() const;
+  /// The game holds the player where he stands (a trap's jaws, an attack: his body made
+  /// kinematic): walking cannot move him, and the level's outcome is on its way.
+  bool Held() const;
 
   void Press(Finger& f, Vec2 p);
   void MoveTo(Finger& f, Vec2 p);
