@@ -37,7 +37,7 @@ if [[ $models == 1 ]]; then
   fi
   # Each script overwrites its own models; other files in content/models/ (the importer's test
   # models) are not ours to remove. A renamed model leaves its old files behind: delete them.
-  for script in nun door stairs furniture items yard dressing; do
+  for script in nun police ragdoll door stairs furniture items yard dressing; do
     blender --background --factory-startup --python-exit-code 1 --python "tools/blender/$script.py" 2>&1 |
       grep -E "triangles|Error|Traceback|^  File" || true
     # grep hides Blender's chatter; the exit status that counts is Blender's.

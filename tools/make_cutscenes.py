@@ -25,13 +25,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIMELINES = os.path.join(ROOT, "content", "timelines")
 STEP = 0.25  # seconds between the camera's keys: short enough that its aim never drifts
 FOCUS_HEIGHT = {"NunActor": 1.3, "PoliceActor": 1.1}  # where the camera looks on each actor
+MODEL = {"PoliceActor": "models/Police.gltf"}  # the model whose clips an actor's "body" keys name
 
 # One entry per cutscene number. "actors": name -> keys (t, x, y, z[, yaw]); a key without a yaw
 # faces the way the actor walks next (or last walked). "camera": keys (t, x, y, z), straight
 # lines between them. "look": what the camera films, keys (t, target) where a target is an
 # actor's name, a prop's name or a fixed point; between two keys the aim slides from one to the
 # other. "props": name -> the point the camera aims at on it. "light": where the content
-# object's light hangs, when not over the first shot.
+# object's light hangs, when not over the first shot. "body": name -> (start, end, clip) ranges of
+# the actor's model clips, so it walks while it moves and stands while it stops.
 CUTSCENES = [
     {
         "title": "NunRunningTimeLine: the nun runs up the east side of the yard toward the garden",
@@ -106,6 +108,7 @@ CUTSCENES = [
         "captions": [("Line06a", 0.3, 4)],
         "sounds": [("Breathing", 0.2)],
         "props": {"Coffin": (5.2, -2.45, 1.0)},
+        "body": {"PoliceActor": [(0, 4.5, "Idle")]},
         "extra": [{"name": "Cutscenes/Cutscene06/CoffinLid", "type": "activation", "after": "inactive",
                    "clips": [{"start": 1.0, "end": 4.5}]}],
     },
@@ -138,6 +141,7 @@ CUTSCENES = [
                                  (5, -4.4, -3, 3.4, 110)]},
         "camera": [(0, -2.5, -1.4, 0.5), (5, -2.9, -1.5, 1.0)],
         "look": [(0, "PoliceActor")],
+        "body": {"PoliceActor": [(0, 3.0, "Walk"), (3.0, 5, "Idle")]},
         "captions": [("Line09a", 0.3, 2.6), ("Line09b", 2.8, 5)],
         "sounds": [("Breathing", 0.3)],
     },
@@ -300,6 +304,12 @@ def main():
                   "The moves of %s in timeline GamePlay%02d." % (actor, n), actor_clip(n, actor, cs))
             tracks.append({"name": "Cutscenes/Cutscene%02d/%s" % (n, actor), "type": "animation",
                            "clips": [{"start": 0, "end": d, "clip": clip}]})
+        for actor, ranges in cs.get("body", {}).items():
+            # A second track on the actor: its clip's curves name the model's bones, the first
+            # track's only the actor itself, so the two never fight over a property.
+            tracks.append({"name": "Cutscenes/Cutscene%02d/%s" % (n, actor), "type": "animation",
+                           "clips": [{"start": s, "end": e, "clip": "%s#%s@loop" % (MODEL[actor], name)}
+                                     for s, e, name in ranges]})
         for line, start, end in cs["captions"]:
             tracks.append({"name": "CutsceneCanvas/CaptionText/" + line, "type": "activation", "after": "inactive",
                            "clips": [{"start": start, "end": end}]})

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/model/GltfImporter.h"
 #include "tests/platform/model/ModelFixture.h"
 
@@ -158,6 +159,80 @@ TEST_F(ModelTest, TheNunIsSkinnedToHerRigAndHasEveryClipHerAnimatorPlays) {
     if (curve.path.ends_with("/Hips") && curve.property == AnimProperty::PositionY) hipsY = &curve;
   ASSERT_TRUE(hipsY);
   EXPECT_LT(hipsY->Evaluate(die->length), hipsY->Evaluate(0) - 0.6f);
+}
+
+// The policeman plays Lie and GetUp under the closet animator's turn of his whole body, Idle
+// and Walk in the cutscenes: GetUp must last as long as that turn, or he stands up before or
+// after his body does.
+TEST_F(ModelTest, ThePolicemanIsSkinnedAndHasTheClipsHisContentPlays) {
+  auto m = Load("models/Police.gltf");
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->skins.size(), 1u);
+  EXPECT_LE(m->skins[0].joints.size(), SkinnedMeshRenderer::kMaxJoints);
+  float top = 0, brassFront = -1;
+  for (const ModelMesh& mesh : m->meshes)
+    for (const ModelPrimitive& p : mesh.primitives) {
+      ASSERT_TRUE(p.mesh->skinned()) << mesh.name;
+      for (const auto& w : p.mesh->weights) ASSERT_NEAR(w[0] + w[1] + w[2] + w[3], 1, 1e-3f);
+      top = std::max(top, p.mesh->boundsMax.y);
+      if (m->materials[size_t(p.material)]->name == "PoliceBrass") brassFront = p.mesh->boundsMax.z;
+    }
+  EXPECT_GT(top, 1.75f);
+  EXPECT_LT(top, 1.95f);
+  EXPECT_GT(brassFront, 0.1f) << "the badge and buttons are on his front, +Z";
+
+  std::string error;
+  auto turn = AnimationClip::FromJson(
+      "PoliceGetUp", modeltest::ReadFile(modeltest::ContentFile("prefabs/player/anim/PoliceGetUp.clip.json")), error);
+  ASSERT_TRUE(turn) << error;
+  struct Clip {
+    const char* name;
+    float length;
+    bool loops;
+  };
+  for (Clip c : {Clip{"Idle", 2, true}, Clip{"Walk", 1, true}, Clip{"Lie", 2, true},
+                 Clip{"GetUp", float(turn->length), false}}) {
+    SCOPED_TRACE(c.name);
+    const AnimationClip* clip = m->FindClip(c.name);
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length, c.length, 0.05f);
+    if (!c.loops) continue;
+    for (const AnimCurve& curve : clip->curves)
+      EXPECT_NEAR(curve.Evaluate(0), curve.Evaluate(clip->length), 1e-3f) << curve.path << " " << int(curve.property);
+  }
+  // GetUp ends where Idle begins, so the cross-fade into Idle after it is a still one.
+  const AnimationClip* up = m->FindClip("GetUp");
+  const AnimationClip* idle = m->FindClip("Idle");
+  for (const AnimCurve& a : up->curves)
+    for (const AnimCurve& b : idle->curves)
+      if (a.path == b.path && a.property == b.property) {
+        EXPECT_NEAR(a.Evaluate(up->length), b.Evaluate(0), 0.02f) << a.path << " " << int(a.property);
+      }
+}
+
+// The ragdoll's pieces stand where the boxes they replace stood: each model's bounds around its
+// object's point, reaching the floor (the legs) and the neck (torso and head) without gaps.
+TEST_F(ModelTest, RagdollPiecesFitTheirPlaces) {
+  struct Case {
+    const char* model;
+    float y;       // where the piece's object stands, metres above the floor
+    float lo, hi;  // the heights it must reach, to 3 cm
+  };
+  const Case cases[] = {
+      {"models/RagdollLeg.gltf", 0.45f, 0.0f, 0.91f},
+      {"models/RagdollTorso.gltf", 1.1f, 0.74f, 1.46f},
+      {"models/RagdollHead.gltf", 1.6f, 1.44f, 1.74f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto m = Load(c.model);
+    ASSERT_TRUE(m);
+    Vec3 lo, hi;
+    RootBounds(*m, lo, hi);
+    EXPECT_NEAR(c.y + lo.y, c.lo, 0.03f);
+    EXPECT_NEAR(c.y + hi.y, c.hi, 0.03f);
+    EXPECT_NEAR(lo.x, -hi.x, 0.02f) << "centred across";
+  }
 }
 
 }  // namespace
