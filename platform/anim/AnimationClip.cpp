@@ -192,11 +192,11 @@ const FieldInfo* FieldOf(SceneObject& obj, const std::string& component, const s
 
 }  // namespace
 
-float Pose::Current(const Entry& e) {
-  SceneObject* o = ResolveObject(e.object);
+float Pose::Current(ObjectId object, AnimProperty property, const std::string& component, const std::string& field) {
+  SceneObject* o = ResolveObject(object);
   if (!o) return 0;
   const Transform& t = o->transform();
-  switch (e.property) {
+  switch (property) {
     case AnimProperty::PositionX: return t.localPosition().x;
     case AnimProperty::PositionY: return t.localPosition().y;
     case AnimProperty::PositionZ: return t.localPosition().z;
@@ -213,7 +213,7 @@ float Pose::Current(const Entry& e) {
     case AnimProperty::Active: return o->activeSelf() ? 1.f : 0.f;
     case AnimProperty::ComponentField: {
       Component* c = nullptr;
-      const FieldInfo* f = FieldOf(*o, e.component, e.field, &c);
+      const FieldInfo* f = FieldOf(*o, component, field, &c);
       if (!f) return 0;
       Value v = f->get(*c);
       return v.IsBool() ? (v.AsBool() ? 1.f : 0.f) : float(v.AsFloat());
@@ -433,54 +433,61 @@ void Pose::Apply() const {
     if (!first[i]) continue;
     SceneObject* o = ResolveObject(entries_[i].object);
     if (!o) continue;
-    Transform& t = o->transform();
-    Vec3 pos = t.localPosition(), scale = t.localScale(), euler{};
-    Quat rot = t.localRotation();
-    bool movePos = false, moveEuler = false, moveScale = false, haveEuler = false, moveRot = false;
-    int active = -1;
+    PoseWriter w(*o);
     for (uint32_t j = uint32_t(i); j != kEnd; j = next[j]) {
       const Entry& e = entries_[j];
-      int p = int(e.property);
-      if (e.property <= AnimProperty::PositionZ) {
-        pos[p - int(AnimProperty::PositionX)] = e.value;
-        movePos = true;
-      } else if (e.property <= AnimProperty::EulerZ) {
-        if (!haveEuler) euler = t.localEulerAngles(), haveEuler = true;
-        euler[p - int(AnimProperty::EulerX)] = e.value;
-        moveEuler = true;
-      } else if (e.property <= AnimProperty::ScaleZ) {
-        scale[p - int(AnimProperty::ScaleX)] = e.value;
-        moveScale = true;
-      } else if (e.property <= AnimProperty::RotationW) {
-        float* q[4] = {&rot.x, &rot.y, &rot.z, &rot.w};
-        *q[p - int(AnimProperty::RotationX)] = e.value;
-        moveRot = true;
-      } else if (e.property == AnimProperty::Active) {
-        active = e.value >= 0.5f ? 1 : 0;
-      } else {
-        Component* c = nullptr;
-        const FieldInfo* f = FieldOf(*o, e.component, e.field, &c);
-        if (!f) continue;
-        Value v;
-        if (f->shape.kind == FieldKind::Bool)
-          v = Value(e.value >= 0.5f);
-        else if (f->shape.kind == FieldKind::Int)
-          v = Value(int64_t(std::lround(e.value)));
-        else
-          v = Value(double(e.value));
-        std::string err;
-        f->set(*c, v, err);
-      }
+      w.Add(e.property, e.component, e.field, e.value);
     }
-    if (movePos) t.SetLocalPosition(pos);
-    if (moveEuler) t.SetLocalEulerAngles(euler);
-    // Components lerped apart (keys, cross-fades, layers) are a normalised lerp of the rotation;
-    // a quaternion curve wins over Euler curves on the same object.
-    if (moveRot) t.SetLocalRotation(rot.Normalized());
-    if (moveScale) t.SetLocalScale(scale);
-    // Shown last, so an object shown by this pose appears already posed.
-    if (active >= 0 && o->activeSelf() != (active == 1)) o->SetActive(active == 1);
+    w.Finish();
   }
+}
+
+PoseWriter::PoseWriter(SceneObject& object)
+    : o_(object), t_(object.transform()), pos_(t_.localPosition()), scale_(t_.localScale()), rot_(t_.localRotation()) {}
+
+void PoseWriter::Add(AnimProperty property, const std::string& component, const std::string& field, float value) {
+  const int p = int(property);
+  if (property <= AnimProperty::PositionZ) {
+    pos_[p - int(AnimProperty::PositionX)] = value;
+    movePos_ = true;
+  } else if (property <= AnimProperty::EulerZ) {
+    if (!haveEuler_) euler_ = t_.localEulerAngles(), haveEuler_ = true;
+    euler_[p - int(AnimProperty::EulerX)] = value;
+    moveEuler_ = true;
+  } else if (property <= AnimProperty::ScaleZ) {
+    scale_[p - int(AnimProperty::ScaleX)] = value;
+    moveScale_ = true;
+  } else if (property <= AnimProperty::RotationW) {
+    float* q[4] = {&rot_.x, &rot_.y, &rot_.z, &rot_.w};
+    *q[p - int(AnimProperty::RotationX)] = value;
+    moveRot_ = true;
+  } else if (property == AnimProperty::Active) {
+    active_ = value >= 0.5f ? 1 : 0;
+  } else {
+    Component* c = nullptr;
+    const FieldInfo* f = FieldOf(o_, component, field, &c);
+    if (!f) return;
+    Value v;
+    if (f->shape.kind == FieldKind::Bool)
+      v = Value(value >= 0.5f);
+    else if (f->shape.kind == FieldKind::Int)
+      v = Value(int64_t(std::lround(value)));
+    else
+      v = Value(double(value));
+    std::string err;
+    f->set(*c, v, err);
+  }
+}
+
+void PoseWriter::Finish() {
+  if (movePos_) t_.SetLocalPosition(pos_);
+  if (moveEuler_) t_.SetLocalEulerAngles(euler_);
+  // Components lerped apart (keys, cross-fades, layers) are a normalised lerp of the rotation;
+  // a quaternion curve wins over Euler curves on the same object.
+  if (moveRot_) t_.SetLocalRotation(rot_.Normalized());
+  if (moveScale_) t_.SetLocalScale(scale_);
+  // Shown last, so an object shown by this pose appears already posed.
+  if (active_ >= 0 && o_.activeSelf() != (active_ == 1)) o_.SetActive(active_ == 1);
 }
 
 // ---------------------------------------------------------------------------------------------

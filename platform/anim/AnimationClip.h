@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/core/Value.h"
 
 namespace vesper {
@@ -132,7 +133,8 @@ class Pose {
   }
 
   /// The value the target holds now (for blending in from it).
-  static float Current(const Entry& e);
+  static float Current(const Entry& e) { return Current(e.object, e.property, e.component, e.field); }
+  static float Current(ObjectId object, AnimProperty p, const std::string& component, const std::string& field);
 
  private:
   Entry* FindMutable(const Entry& like);
@@ -159,6 +161,25 @@ class Pose {
   // were written (a clip's curves, the pose blended over them), so the next key asked for is
   // usually there; keys are distinct, so a match there is the entry the table would give.
   mutable size_t cursor_ = 0;
+};
+
+/// Writes one object's animated values: transform values are gathered and set together when
+/// `Finish` is called (a quaternion's four parts normalised as one), fields and the active flag
+/// as they come, the active flag last. Pose::Apply and the animator write through it, so both
+/// write alike. Lives for one object's write; the object must stay alive meanwhile.
+class PoseWriter {
+ public:
+  explicit PoseWriter(SceneObject& object);
+  void Add(AnimProperty p, const std::string& component, const std::string& field, float value);
+  void Finish();
+
+ private:
+  SceneObject& o_;
+  Transform& t_;
+  Vec3 pos_, scale_, euler_{};
+  Quat rot_;
+  bool movePos_ = false, moveEuler_ = false, moveScale_ = false, haveEuler_ = false, moveRot_ = false;
+  int active_ = -1;
 };
 
 /// Calls the events of `clip` whose time lies in the stretch of playback from `from` to `to`

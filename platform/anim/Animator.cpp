@@ -62,6 +62,9 @@ bool Animator::Ensure() {
   layers_.clear();
   params_.clear();
   rest_.Clear();
+  // Property numbers stay good (they name targets, not states), and an update may be holding
+  // some; only what was taken from rest_ goes.
+  for (Binding& b : bindings_) b.restKnown = false;
   if (!ctrl_) return false;
   for (const AnimParam& p : ctrl_->parameters) params_.push_back(p.defaultValue);
   for (const AnimLayer& l : ctrl_->layers) {
@@ -70,7 +73,21 @@ bool Animator::Ensure() {
     run.cur.state = l.defaultState;
     layers_.push_back(run);
   }
+  NumberClips();
   return true;
+}
+
+void Animator::NumberClips() {
+  clipNumbers_.clear();
+  size_t n = 0;
+  for (const AnimLayer& l : ctrl_->layers) {
+    std::vector<uint32_t>& numbers = clipNumbers_.emplace_back();
+    for (const AnimState& s : l.states) {
+      numbers.push_back(uint32_t(n));
+      n += s.blendParam >= 0 ? s.blend.size() : 1;
+    }
+  }
+  boundClips_.assign(n, BoundClip{});
 }
 
 void Animator::OnCreate() { Ensure(); }
@@ -278,23 +295,151 @@ void Animator::Fire(size_t layer, const AnimTransition& t) {
   l.fadeDuration = t.duration;
 }
 
-const Pose::Entry& Animator::RestOf(const Pose::Entry& e) {
-  if (const Pose::Entry* rest = rest_.Find(e.object, e.property, e.component, e.field)) return *rest;
-  Pose::Entry r = e;
-  r.value = Pose::Current(e);
-  rest_.Set(r);
-  return rest_.entries().back();
+// ---------------------------------------------------------------------------------------------
+// Bound poses
+
+void Animator::Unbind() {
+  bindings_.clear();
+  slotOf_.clear();
+  targets_.clear();
+  targetOf_.clear();
+  for (BoundClip& b : boundClips_) b.clip = nullptr;
+  bound_ = false;
 }
 
-void Animator::FillFromRest(Pose& base, const Pose& over) {
-  for (const Pose::Entry& e : over.entries())
-    if (!base.Find(e.object, e.property, e.component, e.field)) base.Set(RestOf(e));
+uint32_t Animator::SlotOf(ObjectId object, const AnimCurve& c) {
+  auto [it, added] = slotOf_.try_emplace({object, c.property, c.component, c.field}, uint32_t(bindings_.size()));
+  if (!added) return it->second;
+  Binding b;
+  b.object = object;
+  b.property = c.property;
+  b.component = c.component;
+  b.field = c.field;
+  auto [t, newTarget] = targetOf_.try_emplace(object, uint32_t(targets_.size()));
+  if (newTarget) targets_.push_back(object);
+  b.target = t->second;
+  bindings_.push_back(std::move(b));
+  return it->second;
 }
 
-void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
-  SceneObject& self = object();
+const Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip& clip) {
+  BoundClip& bc = boundClips_[clipNumber];
+  const uint64_t edits = world().hierarchyEdits();
+  if (bc.clip == &clip && bc.edits == edits) return bc;
+  bc.clip = &clip;
+  bc.edits = edits;
+  bc.slots.assign(clip.curves.size(), -1);
+  // Curves of one target come together (a bone's position, rotation and scale), so a path
+  // equal to the one before needs no look-up.
+  SceneObject& root = object();
+  const std::string* lastPath = nullptr;
+  Transform* lastTarget = nullptr;
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    const AnimCurve& c = clip.curves[i];
+    Transform* t = &root.transform();
+    if (!c.path.empty()) {
+      if (!lastPath || *lastPath != c.path) {
+        lastTarget = paths_.Find(root, c.path);
+        lastPath = &c.path;
+      }
+      t = lastTarget;
+    }
+    if (t) bc.slots[i] = int32_t(SlotOf(t->objectId(), c));
+  }
+  return bc;
+}
+
+void Animator::Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out) {
+  const std::vector<int32_t>& slots = Bind(clipNumber, clip).slots;
+  const float at = float(time);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i] < 0) continue;
+    const float value = clip.curves[i].Evaluate(at);
+    out.FindOrAdd(uint32_t(slots[i]), value) = value;
+  }
+}
+
+void Animator::Blend(SlotPose& base, const SlotPose& over, float w) {
+  if (w <= 0) return;
+  for (const SlotPose::Entry& e : over.entries()) {
+    bool added = false;
+    float& have = base.FindOrAdd(e.slot, e.value, &added);
+    if (!added) {
+      have = w >= 1 ? e.value : Lerp(have, e.value, w);
+    } else if (w < 1) {
+      const Binding& b = bindings_[e.slot];
+      have = Lerp(Pose::Current(b.object, b.property, b.component, b.field), e.value, w);
+    }
+  }
+}
+
+float Animator::RestOf(uint32_t slot) {
+  Binding& b = bindings_[slot];
+  if (!b.restKnown) {
+    // rest_ keeps the values by property, not by number, so they outlive a renumbering.
+    if (const Pose::Entry* rest = rest_.Find(b.object, b.property, b.component, b.field)) {
+      b.rest = rest->value;
+    } else {
+      Pose::Entry r{b.object, b.property, b.component, b.field, 0};
+      r.value = Pose::Current(r);
+      rest_.Set(r);
+      b.rest = r.value;
+    }
+    b.restKnown = true;
+  }
+  return b.rest;
+}
+
+void Animator::FillFromRest(SlotPose& base, const SlotPose& over) {
+  for (const SlotPose::Entry& e : over.entries())
+    if (!base.Has(e.slot)) base.FindOrAdd(e.slot, RestOf(e.slot));
+}
+
+void Animator::Apply(const SlotPose& pose) {
+  // A chain of entry numbers per target object, its objects listed as they first appear.
+  constexpr uint32_t kEnd = UINT32_MAX;
+  const std::vector<SlotPose::Entry>& entries = pose.entries();
+  const size_t n = entries.size();
+  if (n == 0) return;
+  applyNext_.assign(n, kEnd);
+  applyOrder_.clear();
+  if (applyStamp_.size() < targets_.size()) {
+    applyStamp_.resize(targets_.size(), 0u);
+    applyHead_.resize(targets_.size());
+    applyTail_.resize(targets_.size());
+  }
+  if (++applyEpoch_ == 0) {
+    std::fill(applyStamp_.begin(), applyStamp_.end(), 0u);
+    applyEpoch_ = 1;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t g = bindings_[entries[i].slot].target;
+    if (applyStamp_[g] != applyEpoch_) {
+      applyStamp_[g] = applyEpoch_;
+      applyHead_[g] = uint32_t(i);
+      applyOrder_.push_back(g);
+    } else {
+      applyNext_[applyTail_[g]] = uint32_t(i);
+    }
+    applyTail_[g] = uint32_t(i);
+  }
+  for (uint32_t g : applyOrder_) {
+    SceneObject* o = ResolveObject(targets_[g]);
+    if (!o) continue;
+    PoseWriter w(*o);
+    for (uint32_t j = applyHead_[g]; j != kEnd; j = applyNext_[j]) {
+      const Binding& b = bindings_[entries[j].slot];
+      w.Add(b.property, b.component, b.field, entries[j].value);
+    }
+    w.Finish();
+  }
+}
+
+void Animator::SamplePose(size_t layer, const StateRun& run, SlotPose& out) {
+  const AnimState& s = ctrl_->layers[layer].states[size_t(run.state)];
+  const size_t number = clipNumbers_[layer][size_t(run.state)];
   if (s.blendParam < 0) {
-    if (const AnimationClip* c = s.clip.Get()) out.Sample(*c, self, c->LocalTime(run.norm * LengthOf(c)), &paths_);
+    if (const AnimationClip* c = s.clip.Get()) Sample(number, *c, c->LocalTime(run.norm * LengthOf(c)), out);
     return;
   }
   size_t a, b;
@@ -302,20 +447,26 @@ void Animator::SamplePose(const AnimState& s, const StateRun& run, Pose& out) {
   BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
   const AnimationClip* ca = s.blend[a].clip.Get();
   const AnimationClip* cb = s.blend[b].clip.Get();
-  if (ca) out.Sample(*ca, self, ca->LocalTime(run.norm * LengthOf(ca)), &paths_);
+  if (ca) Sample(number + a, *ca, ca->LocalTime(run.norm * LengthOf(ca)), out);
   if (cb && b != a) {
-    Pose& other = blendPose_;
+    SlotPose& other = blendPose_;
     other.Clear();
-    other.Sample(*cb, self, cb->LocalTime(run.norm * LengthOf(cb)), &paths_);
+    Sample(number + b, *cb, cb->LocalTime(run.norm * LengthOf(cb)), other);
     FillFromRest(out, other);
-    out.Blend(other, f);
+    Blend(out, other, f);
   }
 }
 
 void Animator::Update(float dt) {
   if (!Ensure()) return;
   ObjectRef self = object().ref();
-  Pose& result = result_;
+  // No pose holds a property number here, so they may all be given afresh.
+  if (bound_ && bindEdits_ != world().hierarchyEdits()) Unbind();
+  if (!bound_) {
+    bound_ = true;
+    bindEdits_ = world().hierarchyEdits();
+  }
+  SlotPose& result = result_;
   result.Clear();
   for (size_t li = 0; li < layers_.size(); ++li) {
     const AnimLayer& layer = ctrl_->layers[li];
@@ -354,22 +505,22 @@ void Animator::Update(float dt) {
     }
     float w = li == 0 ? 1.f : l.weight;
     if (w <= 0) continue;
-    Pose& pose = layerPose_;
+    SlotPose& pose = layerPose_;
     pose.Clear();
-    SamplePose(layer.states[size_t(l.cur.state)], l.cur, pose);
+    SamplePose(li, l.cur, pose);
     if (l.fading) {
-      Pose& next = nextPose_;
+      SlotPose& next = nextPose_;
       next.Clear();
-      SamplePose(layer.states[size_t(l.next.state)], l.next, next);
+      SamplePose(li, l.next, next);
       FillFromRest(pose, next);
-      pose.Blend(next, Clamp01(l.fadeTime / l.fadeDuration));
+      Blend(pose, next, Clamp01(l.fadeTime / l.fadeDuration));
     }
     // Rest values are recorded before anything is written, whatever the weight.
-    for (const Pose::Entry& e : pose.entries()) RestOf(e);
+    for (const SlotPose::Entry& e : pose.entries()) RestOf(e.slot);
     if (w < 1) FillFromRest(result, pose);
-    result.Blend(pose, w);
+    Blend(result, pose, w);
   }
-  result.Apply();
+  Apply(result);
 }
 
 void Animator::Reflect(ComponentType& t) {

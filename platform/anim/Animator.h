@@ -4,9 +4,12 @@
 // per-frame hooks, on scaled time.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/AnimationSystem.h"
@@ -78,6 +81,66 @@ class Animator : public Component, public LateAnimated {
     bool entered = false;  // the default state's start has been played
   };
 
+  // A pose of numbered properties (see Binding): entries in the order they were added, and
+  // each number's place among them, so finding one is an array read. Reused every frame:
+  // Clear starts a new epoch rather than wiping the places.
+  class SlotPose {
+   public:
+    struct Entry {
+      uint32_t slot;
+      float value;
+    };
+    void Clear() {
+      entries_.clear();
+      if (++epoch_ == 0) {  // wrapped: no place may look current
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        epoch_ = 1;
+      }
+    }
+    bool empty() const { return entries_.empty(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool Has(uint32_t slot) const { return slot < stamp_.size() && stamp_[slot] == epoch_; }
+    /// The entry for `slot`, added with `value` if there is none (`added` says which).
+    float& FindOrAdd(uint32_t slot, float value, bool* added = nullptr) {
+      if (Has(slot)) {
+        if (added) *added = false;
+        return entries_[at_[slot]].value;
+      }
+      if (added) *added = true;
+      if (slot >= stamp_.size()) {
+        stamp_.resize(size_t(slot) + 1, 0u);
+        at_.resize(size_t(slot) + 1, 0u);
+      }
+      stamp_[slot] = epoch_;
+      at_[slot] = uint32_t(entries_.size());
+      entries_.push_back({slot, value});
+      return entries_.back().value;
+    }
+
+   private:
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> stamp_, at_;  // per slot: the epoch it was added in, its entry
+    uint32_t epoch_ = 1;
+  };
+  // One property an animated clip drives (target object, property, component and field),
+  // numbered the first time a clip's curve is bound to it. Numbers are given again from
+  // scratch at the start of an update after the hierarchy changed, when no pose holds any.
+  struct Binding {
+    ObjectId object;
+    AnimProperty property;
+    std::string component, field;
+    uint32_t target = 0;     // the object's place in targets_
+    bool restKnown = false;  // `rest` holds the value of rest_ for this property
+    float rest = 0;
+  };
+  // A state's clip with each curve's property number, -1 where its path finds nothing. Good
+  // while the clip is the same one and the hierarchy has not changed since.
+  struct BoundClip {
+    const AnimationClip* clip = nullptr;  // only compared, never followed
+    uint64_t edits = 0;
+    std::vector<int32_t> slots;
+  };
+
   bool Ensure();  // loads the controller and builds parameters and layers when needed
   int Param(const std::string& name, const char* want) const;
   double StateLength(const AnimState& s) const;
@@ -86,14 +149,28 @@ class Animator : public Component, public LateAnimated {
   bool Holds(const AnimTransition& t) const;
   bool ExitReached(const AnimTransition& t, const AnimState& s, const StateRun& run) const;
   void Fire(size_t layer, const AnimTransition& t);
-  void SamplePose(const AnimState& s, const StateRun& run, Pose& out);
+  void SamplePose(size_t layer, const StateRun& run, SlotPose& out);
   void FireEvents(const AnimState& s, double fromNorm, double toNorm, bool inclusive);
   const AnimationClip* DominantClip(const AnimState& s, double* length) const;
+  /// Every state's clips numbered, for boundClips_.
+  void NumberClips();
+  /// Forgets every property number (at the start of an update, after a hierarchy change).
+  void Unbind();
+  uint32_t SlotOf(ObjectId object, const AnimCurve& c);
+  const BoundClip& Bind(size_t clipNumber, const AnimationClip& clip);
+  /// Adds every curve of the clip sampled at clip-local `time`.
+  void Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out);
+  /// Blends `over` on top of `base` with weight w: shared entries lerp, entries only in `over`
+  /// lerp from the target's current value.
+  void Blend(SlotPose& base, const SlotPose& over, float w);
   /// Gives `base` the rest value of every property `over` animates and `base` does not, so a
   /// partial blend starts from the rest pose rather than from last frame's blended value.
-  void FillFromRest(Pose& base, const Pose& over);
+  void FillFromRest(SlotPose& base, const SlotPose& over);
   /// The property's rest value, recorded from the scene the first time it is asked for.
-  const Pose::Entry& RestOf(const Pose::Entry& e);
+  float RestOf(uint32_t slot);
+  /// Writes every entry to its object: objects in the order they first appear, each with its
+  /// entries in order (transform values together).
+  void Apply(const SlotPose& pose);
 
   std::shared_ptr<const AnimatorController> ctrl_;
   std::string loadedPath_;
@@ -101,8 +178,18 @@ class Animator : public Component, public LateAnimated {
   std::vector<LayerRun> layers_;
   Pose rest_;        // each animated property's value before this animator first wrote it
   PathCache paths_;  // its clips' curve targets below its object
+  std::vector<std::vector<uint32_t>> clipNumbers_;  // [layer][state]: its first clip's number
+  std::vector<BoundClip> boundClips_;
+  std::vector<Binding> bindings_;
+  std::map<std::tuple<ObjectId, AnimProperty, std::string, std::string>, uint32_t> slotOf_;
+  std::vector<ObjectId> targets_;
+  std::unordered_map<ObjectId, uint32_t> targetOf_;
+  uint64_t bindEdits_ = 0;
+  bool bound_ = false;  // bindings_ were made under bindEdits_
   // Scratch of Update, kept so that a figure's poses keep their room from frame to frame.
-  Pose result_, layerPose_, nextPose_, blendPose_;
+  SlotPose result_, layerPose_, nextPose_, blendPose_;
+  std::vector<uint32_t> applyNext_, applyHead_, applyTail_, applyStamp_, applyOrder_;
+  uint32_t applyEpoch_ = 0;
   mutable std::set<std::string> warned_;
 };
 
