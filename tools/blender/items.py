@@ -5,7 +5,8 @@
 Key, Axe, Chainsaw, Book, Gun, MusicBox (its lid a node of its own, "Lid", hinged at the back
 edge) and Crate. Hand-held items have their origin where the hand holds them (the key's bow,
 the axe's and chainsaw's grips, the gun's grip) and point along +Z, the way the player looks;
-the book, the music box and the crate stand on their base.
+the book and the music box stand on their base. The crate is a 1 m cube round its middle, the
+box it draws in place of (the breakable crates scale it, and draw it on their own object).
 """
 
 import math
@@ -77,36 +78,105 @@ def gun(p):
     p.ebox(steel, (0, 0.05, -0.02), (0.008, 0.015, 0.02), rot=(30, 0, 0))  # hammer
 
 
+# The music box's size is the box the house's collider and its key inside were laid out for.
+BOX_W, BOX_H, BOX_D = 0.32, 0.1, 0.22  # the body; the lid adds LID_H on top
+LID_H, WALL = 0.04, 0.012
+
+
+def box_materials():
+    # Black-red lacquer: the wood's grain under a glossy, dark tint; velvet inside; brass fittings.
+    return (common.material("BoxLacquer", "wood", color=(0.36, 0.11, 0.075), rough=0.28),
+            common.material("BoxVelvet", color=(0.3, 0.05, 0.07), rough=0.95),
+            common.material("BoxBrass", color=(0.6, 0.46, 0.2), rough=0.3, metal=1.0))
+
+
 def music_box(p):
-    wood = common.material("BoxWood", "wood", color=(0.85, 0.6, 0.5), rough=0.5)
-    brass = common.material("BoxBrass", color=(0.6, 0.46, 0.2), rough=0.3, metal=1.0)
-    W, H, D = 0.22, 0.09, 0.15
-    p.ebox(wood, (0, H / 2, 0), (W, H, D))
-    p.ecyl(brass, (W / 2, H / 2, 0), (W / 2 + 0.02, H / 2, 0), 0.004, segments=4)  # winding key
-    p.ebox(brass, (W / 2 + 0.025, H / 2, 0), (0.006, 0.03, 0.012))
-    p.ebox(brass, (0, H - 0.015, D / 2 + 0.002), (0.02, 0.02, 0.004))  # clasp
+    lacquer, velvet, brass = box_materials()
+    W, H, D = BOX_W, BOX_H, BOX_D
+    floor = 0.06  # the inside floor the key lies on
+    p.ebox(lacquer, (0, 0.006, 0), (W + 0.012, 0.012, D + 0.012))  # a plinth a little proud
+    p.ebox(lacquer, (0, (0.012 + floor) / 2, 0), (W, floor - 0.012, D))
+    p.ebox(velvet, (0, floor + 0.002, 0), (W - 2 * WALL, 0.004, D - 2 * WALL))
+    # Four walls round the open top.
+    for sz in (-1, 1):
+        p.ebox(lacquer, (0, (floor + H) / 2, sz * (D - WALL) / 2), (W, H - floor, WALL))
+    for sx in (-1, 1):
+        p.ebox(lacquer, (sx * (W - WALL) / 2, (floor + H) / 2, 0), (WALL, H - floor, D - 2 * WALL))
+    # The crank on the right side: a shaft, the arm and its knob.
+    p.ecyl(brass, (W / 2, 0.05, 0), (W / 2 + 0.02, 0.05, 0), 0.005, segments=6)
+    p.ebox(brass, (W / 2 + 0.022, 0.035, 0), (0.006, 0.04, 0.01))
+    p.ecyl(brass, (W / 2 + 0.022, 0.018, 0), (W / 2 + 0.04, 0.018, 0), 0.006, segments=6)
+    # The clasp at the front and brass feet at the corners.
+    p.ebox(brass, (0, H - 0.012, D / 2 + 0.002), (0.026, 0.022, 0.004))
+    p.ebox(brass, (0, H - 0.03, D / 2 + 0.003), (0.008, 0.008, 0.004))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            p.ebox(brass, (sx * (W / 2 - 0.006), 0.006, sz * (D / 2 - 0.006)), (0.024, 0.014, 0.024))
 
 
 def music_box_lid(p):
-    wood = common.material("BoxWood", "wood", color=(0.85, 0.6, 0.5), rough=0.5)
-    W, D = 0.22, 0.15
-    # Built with its hinge (the back edge) on the origin; placed on the box's top back edge.
-    p.ebox(wood, (0, 0.012, D / 2), (W, 0.024, D))
+    lacquer, velvet, brass = box_materials()
+    W, D = BOX_W, BOX_D
+    # Built with its hinge (the back top edge) on the origin: a shallow upturned tray, so
+    # whatever stands in the box has room under it when it is shut.
+    p.ebox(lacquer, (0, LID_H - 0.006, D / 2), (W, 0.012, D))
+    p.ebox(velvet, (0, LID_H - 0.0135, D / 2), (W - 2 * WALL, 0.003, D - 2 * WALL))
+    for z in (WALL / 2, D - WALL / 2):
+        p.ebox(lacquer, (0, (LID_H - 0.012) / 2, z), (W, LID_H - 0.012, WALL))
+    for sx in (-1, 1):
+        p.ebox(lacquer, (sx * (W - WALL) / 2, (LID_H - 0.012) / 2, D / 2), (WALL, LID_H - 0.012, D - 2 * WALL))
+    # A raised panel on top and the brass hinges at the back.
+    p.ebox(lacquer, (0, LID_H + 0.002, D / 2), (W - 0.06, 0.004, D - 0.06))
+    for sx in (-1, 1):
+        p.ecyl(brass, (sx * 0.1 - 0.02, 0, 0), (sx * 0.1 + 0.02, 0, 0), 0.004, segments=6)
 
 
 def crate(p):
-    planks = common.material("CrateWood", "planks", color=(1.0, 0.95, 0.85), rough=0.85)
-    S = 0.8
-    p.ebox(planks, (0, S / 2, 0), (S - 0.04, S - 0.04, S - 0.04))
-    # Battens round every face's edge and a brace across each side.
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            p.ebox(planks, (sx * (S / 2 - 0.03), S / 2, sz * (S / 2 - 0.03)), (0.06, S, 0.06))
-            p.ebox(planks, (sx * (S / 2 - 0.03), sz * (S / 2 - 0.03) + S / 2, 0), (0.06, 0.06, S))
-            p.ebox(planks, (0, sz * (S / 2 - 0.03) + S / 2, sx * (S / 2 - 0.03)), (S, 0.06, 0.06))
+    # One material only: a crate draws on its own object (its children are what falls out when it
+    # breaks), and an object draws one. The boards come from the planks texture, laid so its gaps
+    # fall every quarter of the side; battens frame every edge and a brace crosses each side;
+    # the iron corners and nail heads are parts "metal", mapped onto the texture's dark gaps.
+    wood = common.material("CrateWood", "planks", color=(1.0, 0.93, 0.82), rough=0.85)
+    S, B = 1.0, 0.07  # outer size (centred on the origin), batten width
+    p.ebox(wood, (0, 0, 0), (S - 0.04, S - 0.04, S - 0.04))
+    h = S / 2 - B / 2
+    for a in (-1, 1):
+        for b in (-1, 1):
+            p.ebox(wood, (a * h, 0, b * h), (B, S, B))
+            p.ebox(wood, (a * h, b * h, 0), (B, B, S - 2 * B))
+            p.ebox(wood, (0, a * h, b * h), (S - 2 * B, B, B))
     for sz in (-1, 1):
-        p.ebox(planks, (0, S / 2, sz * (S / 2 - 0.01)), (0.05, S * 1.2, 0.03), rot=(0, 0, 45))
-        p.ebox(planks, (sz * (S / 2 - 0.01), S / 2, 0), (0.03, S * 1.2, 0.05), rot=(45, 0, 0))
+        p.ebox(wood, (0, 0, sz * (S / 2 - 0.015)), (0.06, S * 1.1, 0.03), rot=(0, 0, 45))
+        p.ebox(wood, (sz * (S / 2 - 0.015), 0, 0), (0.03, S * 1.1, 0.06), rot=(45, 0, 0))
+    c, t, L = S / 2 + 0.004, 0.008, 0.16  # iron corner plates: just proud of the battens
+    for a in (-1, 1):
+        for b in (-1, 1):
+            for d in (-1, 1):
+                x, y, z = a * (c - L / 2), b * (c - L / 2), d * (c - L / 2)
+                p.ebox(wood, (a * (c - t / 2), y, z), (t, L, L), part="metal")
+                p.ebox(wood, (x, b * (c - t / 2), z), (L, t, L), part="metal")
+                p.ebox(wood, (x, y, d * (c - t / 2)), (L, L, t), part="metal")
+    # Nail heads down the middle of the side battens' faces.
+    for a in (-1, 1):
+        for b in (-1, 1):
+            for y in (-0.2, 0.2):
+                p.ebox(wood, (a * (S / 2 + 0.002), y, b * h), (0.006, 0.018, 0.018), part="metal")
+                p.ebox(wood, (b * h, y, a * (S / 2 + 0.002)), (0.018, 0.018, 0.006), part="metal")
+
+
+def crate_build():
+    common.reset()
+    p = common.Prop("Crate", uv_scale=2.0 / 3.0)  # a texture of six boards over 1.5 m: 0.25 m a board
+    crate(p)
+    obj = p.finish()
+    # The planks texture's gap between boards runs along v = 1/3: every metal face samples a
+    # little of it, so the iron reads dark and the crate keeps its one material.
+    uv = obj.data.uv_layers["UVMap"].data
+    for poly in obj.data.polygons:
+        if all(p.part_of.get(v) == "metal" for v in poly.vertices):
+            for i, li in enumerate(poly.loop_indices):
+                uv[li].uv = (0.2 + 0.05 * i, 170.5 / 512)
+    return common.export("Crate", budget=800)
 
 
 def music_box_both():
@@ -116,13 +186,16 @@ def music_box_both():
     body = common.Prop("MusicBox")
     music_box(body)
     body_obj = body.finish()
+    # The body's node is "Box", not the model's name, so the house's "MusicBox" object and the
+    # node built under it never share a name (scripts and the bot find objects by name).
+    body_obj.name = "Box"
     lid = common.Prop("MusicBoxLid")
     music_box_lid(lid)
-    lid_obj = lid.finish(location=common.E(0, 0.09, -0.075))
+    lid_obj = lid.finish(location=common.E(0, BOX_H, -BOX_D / 2))
     lid_obj.name = "Lid"
     lid_obj.parent = body_obj
     bpy.context.view_layer.update()
-    return common.export("MusicBox", budget=300)
+    return common.export("MusicBox", budget=600)
 
 
 MODELS = {
@@ -131,12 +204,14 @@ MODELS = {
     "Chainsaw": (chainsaw, 500),
     "Book": (book, 200),
     "Gun": (gun, 300),
-    "MusicBox": (None, 300),
-    "Crate": (crate, 400),
+    "MusicBox": (None, 600),
+    "Crate": (None, 800),
 }
 for name in common.wanted(MODELS):
     build, budget = MODELS[name]
     if name == "MusicBox":
         music_box_both()
+    elif name == "Crate":
+        crate_build()
     else:
         common.single(name, build, budget)

@@ -41,7 +41,7 @@ TEST_F(ModelTest, PropsStandOnTheirPivotsFacingForward) {
       {"models/DoorFrame.gltf", {-0.74f, 0, -0.12f}, {0.74f, 2.28f, 0.12f}},
       {"models/Stairs.gltf", {-0.54f, -0.09f, -0.09f}, {0.565f, 3.9f, 3.73f}},  // climbs along +Z
       {"models/Table.gltf", {-0.7f, 0, -0.4f}, {0.7f, 0.76f, 0.4f}},
-      {"models/Crate.gltf", {-0.4f, 0, -0.4f}, {0.4f, 0.8f, 0.4f}},
+      {"models/Crate.gltf", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},  // the unit box it draws in place of
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
