@@ -54,6 +54,16 @@ enum Unit { kAlbedoUnit, kNormalUnit, kRoughUnit, kNoiseUnit, kShadowUnit, kCook
 constexpr float kCubeSlot = float(kMaxShadows);
 // Near plane of the point shadow's faces, metres.
 constexpr float kCubeNear = 0.05f;
+// Things that cover less than this radius on screen, in pixels, are not drawn: a lamp's knob
+// across the yard is a fraction of a pixel, its hundreds of triangles all lost.
+constexpr float kMinPixelRadius = 0.5f;
+// The round primitives (sphere, capsule, cylinder) are drawn from coarser copies when they
+// cover few pixels: 12 segments under this radius on screen, 8 under the next. Their
+// outline then strays under a pixel from the full mesh's, and the dressing's bulbs and knobs
+// stop costing 720 triangles each at the far end of the house.
+constexpr float kLodPixels[2] = {24, 8};
+constexpr int kLodSegments[2] = {12, 8};
+const char* const kLodFamilies[3] = {"sphere", "capsule", "cylinder"};
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -63,6 +73,7 @@ struct GpuMesh {
   const void* positions = nullptr;
   size_t vertexCount = 0;
   uint64_t lastUsed = 0;
+  int family = -1;  // in kLodFamilies when the mesh is that primitive as generated, else -1
 };
 
 struct PackedLight {
@@ -170,6 +181,11 @@ struct Renderer::Impl {
   GLuint cubeFbo = 0, cubeTex = 0;
   int cubeSize = 0;  // the point shadow cube's face side in texels
   std::unordered_map<const MeshData*, GpuMesh> meshes;
+  // The coarse copies of each of kLodFamilies, made once; the full meshes' vertex counts tell a
+  // generated primitive from a mesh that only shares its name.
+  MeshData lodMeshes[3][2];
+  size_t lodFullVertices[3] = {};
+  float pixelsAtOneMetre = 0;  // the current camera's: a metre's screen pixels one metre ahead
   uint64_t frame = 0;
   RenderStats stats;
 
@@ -185,6 +201,11 @@ struct Renderer::Impl {
   std::vector<ShadowView> shadowViews;
   int shadowTiles = 0;
   int cubeLight = -1;  // in `lights`: the point light whose shadow the cube holds, or -1
+  // What each atlas tile (0..3) and cube face (4..9) holds now: a hash of its view and of every
+  // caster drawn into it (mesh, matrix, pose), 0 for nothing known. A tile whose hash comes out
+  // the same next frame is left as it is: the house's lamps and most of what they light do not
+  // move, and redrawing their depth every frame cost as much as the lit picture of the yard.
+  uint64_t shadowHeld[kMaxShadows + 6] = {};
   // Uniform locations, looked up once when the programs are built rather than on every draw.
   struct {
     GLint lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightExtra = -1;
@@ -256,6 +277,7 @@ struct Renderer::Impl {
   void UseLit(int variant);
   void SetViewUniforms(int variant);
   void DrawShadows();
+  uint64_t ShadowViewHash(size_t s, int begin) const;
   void DrawBatch(const Batch& b);
   void DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode);
   void DrawSprites(const RenderScene& scene);
@@ -288,6 +310,12 @@ bool Renderer::Impl::Init(std::string* error) {
   using namespace shaders;
   const std::string skinned =
       "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(SkinnedMeshRenderer::kMaxJoints) + "\n";
+  for (int f = 0; f < 3; ++f) {
+    MeshData full;
+    MakePrimitiveMesh(kLodFamilies[f], full);
+    lodFullVertices[f] = full.positions.size();
+    for (int l = 0; l < 2; ++l) MakePrimitiveMesh(kLodFamilies[f], kLodSegments[l], lodMeshes[f][l]);
+  }
   if (!(lit[0] = BuildProgram("lit", kLitVs, kLitFs, error))) return false;
   if (!(lit[1] = BuildProgram("skinned lit", kLitVs, kLitFs, skinned, error))) return false;
   if (!(depth[0] = BuildProgram("shadow depth", kDepthVs, kDepthFs, error))) return false;
@@ -407,6 +435,7 @@ void Renderer::Impl::EnsureShadowAtlas(int size) {
     glGenFramebuffers(1, &shadowFbo);
   }
   shadowSize = size;
+  for (int s = 0; s < kMaxShadows; ++s) shadowHeld[s] = 0;
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   SetCompareSampling(GL_TEXTURE_2D);
@@ -422,6 +451,7 @@ void Renderer::Impl::EnsureShadowCube(int size) {
     glGenFramebuffers(1, &cubeFbo);
   }
   cubeSize = size;
+  for (int f = 0; f < 6; ++f) shadowHeld[kMaxShadows + f] = 0;
   // A depth cube compared in the sampler: ES 3.0 and GL 3.3 both take 24-bit depth cube faces
   // and samplerCubeShadow, so one shader reads it in either dialect.
   glBindTexture(GL_TEXTURE_CUBE_MAP, cubeTex);
@@ -494,6 +524,9 @@ const GpuMesh* Renderer::Impl::Upload(const MeshData& mesh) {
   }
   glBindVertexArray(0);
   g.indexCount = GLsizei(mesh.indices.size());
+  g.family = -1;
+  for (int f = 0; f < 3; ++f)
+    if (mesh.name == kLodFamilies[f] && mesh.positions.size() == lodFullVertices[f]) g.family = f;
   g.positions = mesh.positions.data();
   g.vertexCount = mesh.positions.size();
   g.lastUsed = frame;
@@ -621,6 +654,13 @@ void Renderer::Impl::UseLights(const int* sel, int n) {
 namespace {
 void PushMatrix(std::vector<float>& out, const Mat4& m) { out.insert(out.end(), m.m, m.m + 16); }
 
+// FNV-1a over raw bytes: enough to tell one frame's shadow view from the next.
+uint64_t HashBytes(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
 // The sorted union of two sorted light lists, or false when it would exceed one draw's lights.
 bool MergeLights(const int* a, int na, const int* b, int nb, std::vector<int>& out) {
   out.clear();
@@ -676,6 +716,14 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
     float scale = std::max(
         {Column(m.localToWorld, 0).Length(), Column(m.localToWorld, 1).Length(), Column(m.localToWorld, 2).Length()});
     float radius = (hi - lo).Length() * 0.5f * scale;
+    const float pixels = radius * pixelsAtOneMetre / std::max(Distance(center, eye), 1e-3f);
+    if (pixels < kMinPixelRadius && !m.skin) continue;
+    if (g->family >= 0)
+      for (int l = 1; l >= 0; --l)
+        if (pixels < kLodPixels[l]) {
+          if (const GpuMesh* coarse = Upload(lodMeshes[g->family][l])) g = coarse;
+          break;
+        }
     int jointCount = 0;
     const int jointsAt = PoseOf(m, jointCount);
     // A posed body leaves its bind-pose bounds (an arm raised, a fall to the floor) but stays
@@ -782,6 +830,24 @@ void Renderer::Impl::BindInstances(const Batch& b) {
     glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), (void*)(at + c * 4 * sizeof(float)));
 }
 
+uint64_t Renderer::Impl::ShadowViewHash(size_t s, int begin) const {
+  const ShadowView& sv = shadowViews[s];
+  uint64_t h = 14695981039346656037ull;
+  h = HashBytes(h, sv.viewProj.m, sizeof sv.viewProj.m);
+  const int end = shadowBatchEnds[s];
+  h = HashBytes(h, &end, sizeof end);
+  for (int i = begin; i < end; ++i) {
+    const Batch& b = shadowBatches[size_t(i)];
+    // The mesh as uploaded (a mesh re-uploaded in place changes its source's address or size).
+    h = HashBytes(h, &b.mesh->positions, sizeof b.mesh->positions);
+    h = HashBytes(h, &b.mesh->vertexCount, sizeof b.mesh->vertexCount);
+    h = HashBytes(h, &b.count, sizeof b.count);
+    h = HashBytes(h, instances.data() + size_t(b.first) * 16, size_t(b.count) * 16 * sizeof(float));
+    if (b.jointsAt >= 0) h = HashBytes(h, jointRows.data() + b.jointsAt, size_t(b.jointCount) * 12 * sizeof(float));
+  }
+  return h == 0 ? 1 : h;  // 0 means "nothing known"
+}
+
 void Renderer::Impl::DrawShadows() {
   if (shadowViews.empty()) return;
   if (shadowTiles > 0) EnsureShadowAtlas(look.shadowMapSize * 2);
@@ -813,6 +879,14 @@ void Renderer::Impl::DrawShadows() {
       glViewport(0, 0, cubeSize, cubeSize);
       glScissor(0, 0, cubeSize, cubeSize);
     }
+    // Unchanged since this tile was last drawn: keep it.
+    uint64_t& held = shadowHeld[face < 0 ? int(s) : kMaxShadows + face];
+    const uint64_t want = ShadowViewHash(s, begin);
+    if (held == want) {
+      begin = shadowBatchEnds[s];
+      continue;
+    }
+    held = want;
     glClear(GL_DEPTH_BUFFER_BIT);
     for (int variant = 0; variant < (anySkinned ? 2 : 1); ++variant) {
       if (variant != now) glUseProgram(depth[variant]);
@@ -948,7 +1022,9 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
                                 int h) {
   const Camera& c = *cam.camera;
   float aspect = float(w) / float(std::max(h, 1));
-  viewProj = c.ProjectionMatrix(aspect) * c.WorldToCameraMatrix();
+  const Mat4 projection = c.ProjectionMatrix(aspect);
+  viewProj = projection * c.WorldToCameraMatrix();
+  pixelsAtOneMetre = projection.m[5] * float(h) * 0.5f;
   eye = {cam.localToWorld.m[12], cam.localToWorld.m[13], cam.localToWorld.m[14]};
   camRight = Column(cam.localToWorld, 0).Normalized();
   camUp = Column(cam.localToWorld, 1).Normalized();

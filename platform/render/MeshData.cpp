@@ -1,5 +1,6 @@
 #include "platform/render/MeshData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -99,10 +100,10 @@ struct Builder {
 constexpr int kSegments = 24;
 constexpr int kRings = 16;
 
-std::vector<Builder::Ring> HemisphereRings(float yOffset, bool upper) {
+std::vector<Builder::Ring> HemisphereRings(float yOffset, bool upper, int ringCount) {
   std::vector<Builder::Ring> rings;
-  for (int i = 0; i <= kRings / 2; ++i) {
-    float theta = kPi * float(upper ? i : i + kRings / 2) / float(kRings);
+  for (int i = 0; i <= ringCount / 2; ++i) {
+    float theta = kPi * float(upper ? i : i + ringCount / 2) / float(ringCount);
     float s = std::sin(theta), c = std::cos(theta);
     rings.push_back({0.5f * s, 0.5f * c + yOffset, c, s});
   }
@@ -117,7 +118,12 @@ bool IsPrimitiveMesh(const std::string& name) {
   return false;
 }
 
-bool MakePrimitiveMesh(const std::string& name, MeshData& out) {
+bool MakePrimitiveMesh(const std::string& name, MeshData& out) { return MakePrimitiveMesh(name, kSegments, out); }
+
+bool MakePrimitiveMesh(const std::string& name, int segments, MeshData& out) {
+  segments = std::max(segments, 3);
+  // Rings keep the default's proportion (16 to 24), even so the capsule splits at its equator.
+  const int ringCount = segments == kSegments ? kRings : std::max(2, (segments * kRings / kSegments + 1) / 2 * 2);
   out = MeshData{};
   out.name = name;
   Builder b{out};
@@ -130,19 +136,19 @@ bool MakePrimitiveMesh(const std::string& name, MeshData& out) {
       }
   } else if (name == "sphere") {
     std::vector<Builder::Ring> rings;
-    for (int i = 0; i <= kRings; ++i) {
-      float theta = kPi * float(i) / float(kRings);
+    for (int i = 0; i <= ringCount; ++i) {
+      float theta = kPi * float(i) / float(ringCount);
       rings.push_back({0.5f * std::sin(theta), 0.5f * std::cos(theta), std::cos(theta), std::sin(theta)});
     }
-    b.Revolve(rings, kSegments);
+    b.Revolve(rings, segments);
   } else if (name == "cylinder") {
-    b.Revolve({{0.5f, 1, 0, 1}, {0.5f, -1, 0, 1}}, kSegments);
-    b.Cap(1, 0.5f, 1, kSegments);
-    b.Cap(-1, 0.5f, -1, kSegments);
+    b.Revolve({{0.5f, 1, 0, 1}, {0.5f, -1, 0, 1}}, segments);
+    b.Cap(1, 0.5f, 1, segments);
+    b.Cap(-1, 0.5f, -1, segments);
   } else if (name == "capsule") {
-    std::vector<Builder::Ring> rings = HemisphereRings(0.5f, true);
-    for (const Builder::Ring& r : HemisphereRings(-0.5f, false)) rings.push_back(r);
-    b.Revolve(rings, kSegments);
+    std::vector<Builder::Ring> rings = HemisphereRings(0.5f, true, ringCount);
+    for (const Builder::Ring& r : HemisphereRings(-0.5f, false, ringCount)) rings.push_back(r);
+    b.Revolve(rings, segments);
   } else if (name == "plane") {
     b.Grid({}, Vec3::Right() * 10, Vec3::Forward() * 10, Vec3::Up(), 10);
   } else if (name == "quad") {

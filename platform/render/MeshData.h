@@ -44,6 +44,9 @@ bool IsPrimitiveMesh(const std::string& name);
 /// plane 10 x 10 m in XZ facing +Y; quad 1 x 1 m in XY facing -Z (toward a camera looking +Z).
 /// All centred on the origin. False for an unknown name.
 bool MakePrimitiveMesh(const std::string& name, MeshData& out);
+/// The same primitive with `segments` around its axis (at least 3; the default mesh has 24) and
+/// two thirds as many rings pole to pole: the coarse copies a renderer draws far away.
+bool MakePrimitiveMesh(const std::string& name, int segments, MeshData& out);
 
 /// Reads OBJ text (v, vt, vn, f with polygons fanned into triangles; groups and materials are
 /// ignored). OBJ is right-handed, so Z is mirrored into our coordinates. Errors name the line.

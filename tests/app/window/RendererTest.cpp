@@ -253,6 +253,59 @@ TEST_F(GlRenderer, APointLightMarkedForShadowsCastsTheBoxsShadow) {
   EXPECT_GT(LumaAround(unmarked, kW, PixelOf(camera, behind, kW, kH)) * 4, lit * 3);
 }
 
+// A shadow view that has not changed is kept from the frame before, not drawn again; once a
+// caster moves, its shadow moves with it, for a spot light's tile and for the point light's cube.
+TEST_F(GlRenderer, AKeptShadowFollowsItsCasterWhenItMoves) {
+  renderer_->look().flashlight = false;
+  for (LightType type : {LightType::Spot, LightType::Point}) {
+    SCOPED_TRACE(type == LightType::Spot ? "spot" : "point");
+    World world;
+    SceneObject& eye = world.CreateObject("eye");
+    eye.transform().SetPosition({0, 1, -2.5f});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.clearColor = Color::Black();
+    auto grey = MaterialRef(std::make_shared<Material>());
+    auto add = [&](const char* name, Vec3 at, Vec3 size) -> SceneObject& {
+      SceneObject& o = world.CreateObject(name);
+      o.transform().SetPosition(at);
+      o.transform().SetLocalScale(size);
+      o.AddComponent<MeshRenderer>().SetMaterial(grey);
+      return o;
+    };
+    add("wall", {0, 1.5f, 1.5f}, {8, 4, 0.1f});  // its face at z = 1.45
+    SceneObject& box = add("box", {0, 1, 0.5f}, {0.4f, 0.4f, 0.4f});
+    SceneObject& lamp = world.CreateObject("lamp");
+    const Vec3 at{-0.6f, 1.5f, -0.5f};
+    lamp.transform().SetPosition(at);
+    lamp.transform().SetLocalEulerAngles({0, 20, 0});
+    Light& light = lamp.AddComponent<Light>();
+    light.type = type;
+    light.spotAngle = 140;
+    light.range = 8;
+    light.intensity = 1.2f;
+    light.shadows = true;
+    // Behind the box's centre from the lamp, on the wall, and the same once it has moved 0.8 m.
+    auto onWall = [&](Vec3 centre) { return at + (centre - at) * ((1.44f - at.z) / (centre.z - at.z)); };
+    const Vec3 behind = onWall({0, 1, 0.5f}), moved = onWall({0.8f, 1, 0.5f});
+    auto draw = [&](int* drawCalls) {
+      *drawCalls = renderer_->Render(world, kW, kH).drawCalls;
+      return app::ReadPixels(kW, kH);
+    };
+    int first = 0, again = 0, after = 0;
+    auto before = draw(&first);
+    auto kept = draw(&again);
+    EXPECT_LT(again, first) << "an unchanged shadow view is drawn again";
+    const int lit = LumaAround(before, kW, PixelOf(camera, moved, kW, kH));
+    EXPECT_LT(LumaAround(kept, kW, PixelOf(camera, behind, kW, kH)) * 3, lit);
+
+    box.transform().SetPosition({0.8f, 1, 0.5f});
+    auto now = draw(&after);
+    EXPECT_GT(after, again) << "the moved caster's view is not drawn again";
+    EXPECT_LT(LumaAround(now, kW, PixelOf(camera, moved, kW, kH)) * 3, lit) << "the shadow stayed behind";
+    EXPECT_GT(LumaAround(now, kW, PixelOf(camera, behind, kW, kH)) * 4, lit * 3);
+  }
+}
+
 // A material naming an image that is not there draws a loud checker, logged once.
 TEST_F(GlRenderer, MissingTextureDrawsAMagentaChecker) {
   Room room;

@@ -10,13 +10,21 @@ TEST(MeshData, PrimitivesAreClosedOutwardFacingAndSized) {
   struct Case {
     const char* name;
     Vec3 size;
+    int segments = 0;  // 0: the default mesh; else a coarse copy, which must stay the same size
   };
-  const Case cases[] = {{"box", {1, 1, 1}},     {"sphere", {1, 1, 1}},  {"cylinder", {1, 2, 1}},
-                        {"capsule", {1, 2, 1}}, {"plane", {10, 0, 10}}, {"quad", {1, 1, 0}}};
+  const Case cases[] = {{"box", {1, 1, 1}},         {"sphere", {1, 1, 1}},     {"cylinder", {1, 2, 1}},
+                        {"capsule", {1, 2, 1}},     {"plane", {10, 0, 10}},    {"quad", {1, 1, 0}},
+                        {"sphere", {1, 1, 1}, 8},   {"sphere", {1, 1, 1}, 12}, {"capsule", {1, 2, 1}, 8},
+                        {"capsule", {1, 2, 1}, 12}, {"cylinder", {1, 2, 1}, 8}};
   for (const Case& c : cases) {
     MeshData m;
-    ASSERT_TRUE(MakePrimitiveMesh(c.name, m)) << c.name;
+    ASSERT_TRUE(c.segments ? MakePrimitiveMesh(c.name, c.segments, m) : MakePrimitiveMesh(c.name, m)) << c.name;
     EXPECT_GT(m.triangleCount(), 0u) << c.name;
+    if (c.segments) {
+      MeshData full;
+      MakePrimitiveMesh(c.name, full);
+      EXPECT_LT(m.triangleCount() * 2, full.triangleCount()) << c.name << " at " << c.segments;
+    }
     EXPECT_EQ(m.normals.size(), m.positions.size());
     EXPECT_EQ(m.uvs.size(), m.positions.size());
     for (int a = 0; a < 3; ++a)
