@@ -216,6 +216,10 @@ struct Renderer::Impl {
     GLint joints = -1, jointCount = -1;  // the skinned variant's
   } litUs[2];
   int litNow = 0;  // which lit program is in use while a camera draws
+  // The material each lit program and the material texture units hold, while a camera draws
+  // its meshes; both lit programs share the units, so a switch of program forgets both.
+  const Material* materialNow[2] = {};
+  bool materialKnown[2] = {};
   struct {
     GLint viewProj = -1, joints = -1, jointCount = -1;
   } depthU[2];
@@ -279,6 +283,7 @@ struct Renderer::Impl {
   void DrawShadows();
   uint64_t ShadowViewHash(size_t s, int begin) const;
   void DrawBatch(const Batch& b);
+  void SetMaterial(const Material* mat);
   void DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode);
   void DrawSprites(const RenderScene& scene);
   void DrawTextMeshes(const RenderScene& scene);
@@ -916,6 +921,7 @@ void Renderer::Impl::DrawShadows() {
 void Renderer::Impl::UseLit(int variant) {
   if (variant == litNow) return;
   litNow = variant;
+  materialKnown[0] = materialKnown[1] = false;
   glUseProgram(lit[variant]);
 }
 
@@ -927,12 +933,27 @@ void Renderer::Impl::DrawBatch(const Batch& b) {
     glUniform4fv(litU.joints, b.jointCount * 3, jointRows.data() + b.jointsAt);
   }
   const Material* mat = b.material;
+  UseLights(batchLights.data() + b.lightsAt, b.lightCount);
+  // Draws come front to back, so a material's runs are short but still worth not setting twice:
+  // each uniform and binding costs the driver a check, a software one a copy of the lot.
+  if (!materialKnown[litNow] || materialNow[litNow] != mat) {
+    materialKnown[litNow] = true;
+    materialNow[litNow] = mat;
+    SetMaterial(mat);
+  }
+  BindInstances(b);
+  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+  ++stats.drawCalls;
+  stats.triangles += b.mesh->indexCount / 3 * b.count;
+}
+
+void Renderer::Impl::SetMaterial(const Material* mat) {
+  const auto& litU = litUs[litNow];
   Color c = Linear(mat ? mat->color : Color{0.6f, 0.6f, 0.6f, 1});
   Color e = Linear(mat ? mat->emissionColor : Color::Black());
   float dissolve = mat ? Clamp01(mat->GetFloat("_DissolveAmount")) : 0;
   Color edge = Linear(mat && mat->HasColor("_EdgeColor") ? mat->GetColor("_EdgeColor") : Color{1, 0.4f, 0.1f, 1});
   float cutoff = mat && mat->HasFloat("_Cutoff") ? mat->GetFloat("_Cutoff") : 0;
-  UseLights(batchLights.data() + b.lightsAt, b.lightCount);
   glUniform4f(litU.color, c.r, c.g, c.b, c.a);
   // Emission carries past white, so lamps and glowing eyes bloom.
   float glow = look.emissionBoost;
@@ -954,10 +975,6 @@ void Renderer::Impl::DrawBatch(const Batch& b) {
   glUniform1i(litU.hasRoughMap, roughMap ? 1 : 0);
   glActiveTexture(GL_TEXTURE0 + kRoughUnit);
   glBindTexture(GL_TEXTURE_2D, roughMap ? textures.MaterialMap(mat->roughnessMap, false) : textures.White());
-  BindInstances(b);
-  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-  ++stats.drawCalls;
-  stats.triangles += b.mesh->indexCount / 3 * b.count;
 }
 
 void Renderer::Impl::SetViewUniforms(int variant) {
@@ -1082,6 +1099,7 @@ void Renderer::Impl::DrawCamera(const RenderScene& scene, const RenderScene::Cam
   glBindFramebuffer(GL_FRAMEBUFFER, post.sceneFramebuffer());
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  materialKnown[0] = materialKnown[1] = false;
   for (const Batch& b : opaque) DrawBatch(b);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
