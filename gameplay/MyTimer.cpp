@@ -1,6 +1,7 @@
 #include "gameplay/MyTimer.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "gameplay/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -45,8 +46,9 @@ void MyTimer::OnFirstFrame() {
   gm->NuneSlider->object().SetActive(true);
   anim = gm->Nun->GetComponent<Animator>();
   level = PlayerPrefsManager::CurrentActivity();
-  textCount = CountdownFor(level);
+  textCount = pending_ > 0 ? pending_ : CountdownFor(level);
   gm->NuneSlider->maxValue = textCount;
+  started_ = true;
 }
 
 void MyTimer::OnFrame() {
@@ -71,6 +73,28 @@ void MyTimer::checkTime() {
   if (Component* sight = nun.GetComponent("EnemySightNew")) sight->OnFirstFrame();
 }
 
+void MyTimer::SetCountdown(float seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) {
+    Log::Error("MyTimer \"%s\": SetCountdown needs a positive number of seconds, not %g; the count is unchanged",
+               object().Path().c_str(), double(seconds));
+    return;
+  }
+  if (setval) return;
+  if (!started_) {
+    pending_ = seconds;
+    return;
+  }
+  textCount = seconds;
+  if (GameManager* gm = GameManager::instance.Get())
+    if (Slider* bar = gm->NuneSlider.Get()) {
+      bar->maxValue = seconds;
+      bar->value(seconds);
+    }
+}
+
 void MyTimer::Reflect(ComponentType& t) {
-  t.Field("level", &MyTimer::level).Field("timetxt", &MyTimer::timetxt).Op("checkTime", &MyTimer::checkTime);
+  t.Field("level", &MyTimer::level)
+      .Field("timetxt", &MyTimer::timetxt)
+      .Op("checkTime", &MyTimer::checkTime)
+      .Op("SetCountdown", &MyTimer::SetCountdown);
 }

@@ -23,6 +23,12 @@ class MyTimer : public vesper::Component {
   /// Releases the nun, once.
   void checkTime();
 
+  /// Restarts the count at `seconds` (and the bar's range with it), for a level whose content
+  /// wants a longer or shorter countdown than its index gives. Ignored once she is released, and
+  /// for a length that is not a positive finite number (logged): a level's content cannot take
+  /// her back or release her by it.
+  void SetCountdown(float seconds);
+
   /// The countdown length for an activity index.
   static float CountdownFor(int activity);
   float timeLeft() const { return textCount; }
@@ -32,4 +38,6 @@ class MyTimer : public vesper::Component {
   float textCount = 10;
   vesper::Ref<vesper::Animator> anim;  // the nun's animator, fetched on the first frame; nothing reads it
   bool setval = false;
+  bool started_ = false;  // the first frame has run
+  float pending_ = -1;    // a SetCountdown that came before the first frame
 };

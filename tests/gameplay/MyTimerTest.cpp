@@ -1,6 +1,8 @@
 // The nun countdown: its length by activity index and the one release of the nun.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EventsFixture.h"
 #include "enemy/EnemySightNew.h"
 #include "gameplay/MyTimer.h"
@@ -92,6 +94,37 @@ TEST_F(MyTimerTest, WithoutItsBarOrNunTheCountdownSaysSoAndStaysIdle) {
   EXPECT_FALSE(timer.released());
   EXPECT_FALSE(gm->NuneSlider->object().activeSelf());
   EXPECT_TRUE(Logged("needs GameManager with NuneSlider and Nun"));
+}
+
+// A level's content restarts the count (its OnInit runs a second in): the bar takes the new
+// range, the nun comes out that long after the call, a call before the first frame is kept, a
+// bad length changes nothing, and after the release the call cannot hide her again.
+TEST_F(MyTimerTest, SetCountdownRestartsTheCountUntilTheRelease) {
+  PlayerPrefsManager::CurrentActivity(5);
+  gm->Nun->SetActive(false);
+  auto& timer = world.CreateObject("NunTimer").AddComponent<MyTimer>();
+  Seconds(1);
+  timer.SetCountdown(45);
+  EXPECT_FLOAT_EQ(gm->NuneSlider->maxValue, 45);
+  for (float bad : {0.f, -3.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    timer.SetCountdown(bad);
+  EXPECT_TRUE(Logged("SetCountdown needs a positive number of seconds"));
+  Seconds(44.8);
+  EXPECT_FALSE(gm->Nun->activeSelf());
+  EXPECT_NEAR(timer.timeLeft(), 0.2f, 0.05f);
+  Seconds(0.3);
+  EXPECT_TRUE(gm->Nun->activeSelf());
+  timer.SetCountdown(30);
+  EXPECT_TRUE(timer.released());
+  EXPECT_LT(timer.timeLeft(), 0);
+
+  // Called before its first frame, the length replaces the index's 10 s.
+  world.Destroy(timer.object());
+  auto& early = world.CreateObject("NunTimer2").AddComponent<MyTimer>();
+  early.SetCountdown(25);
+  Frames(1);
+  EXPECT_FLOAT_EQ(gm->NuneSlider->maxValue, 25);
+  EXPECT_GT(early.timeLeft(), 24.9f);
 }
 
 }  // namespace
