@@ -37,7 +37,7 @@ def _seg_distance(p, a, b):
 
 
 def skin(obj, builder, rig, bones, allowed, who):
-    """Weights by distance to the part's bones: the nearest three, falling off as 1/d^4, so
+    """Weights by distance to the bones a vertex's body part may follow: the nearest three, falling off as 1/d^4, so
     joints bend smoothly and no vertex follows a bone of another part (a hand never drags the
     hip it hangs beside)."""
     groups = {name: obj.vertex_groups.new(name=name) for name in bones}
