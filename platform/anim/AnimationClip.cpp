@@ -23,6 +23,29 @@ float AnimCurve::Evaluate(float time) const {
   return Lerp(a.value, b.value, (time - a.time) / (b.time - a.time));
 }
 
+float AnimCurve::Evaluate(float time, uint32_t& hint) const {
+  if (keys.empty()) return 0;
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  // `i` is the first key later than `time` (what the search in Evaluate finds): the one found
+  // last time, or the next, or else searched for.
+  size_t i = hint;
+  auto first = [&](size_t k) { return k > 0 && k < keys.size() && keys[k].time > time && keys[k - 1].time <= time; };
+  if (!first(i)) {
+    if (first(i + 1))
+      ++i;
+    else
+      i = size_t(
+          std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimKey& k) { return t < k.time; }) -
+          keys.begin());
+  }
+  hint = uint32_t(i);
+  const AnimKey& b = keys[i];
+  const AnimKey& a = keys[i - 1];
+  if (step || b.time <= a.time) return a.value;
+  return Lerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+}
+
 double AnimationClip::LocalTime(double playTime) const {
   if (length <= 0) return 0;
   if (wrap == ClipWrap::Loop) {
@@ -445,38 +468,24 @@ void Pose::Apply() const {
 PoseWriter::PoseWriter(SceneObject& object)
     : o_(object), t_(object.transform()), pos_(t_.localPosition()), scale_(t_.localScale()), rot_(t_.localRotation()) {}
 
-void PoseWriter::Add(AnimProperty property, const std::string& component, const std::string& field, float value) {
-  const int p = int(property);
-  if (property <= AnimProperty::PositionZ) {
-    pos_[p - int(AnimProperty::PositionX)] = value;
-    movePos_ = true;
-  } else if (property <= AnimProperty::EulerZ) {
-    if (!haveEuler_) euler_ = t_.localEulerAngles(), haveEuler_ = true;
-    euler_[p - int(AnimProperty::EulerX)] = value;
-    moveEuler_ = true;
-  } else if (property <= AnimProperty::ScaleZ) {
-    scale_[p - int(AnimProperty::ScaleX)] = value;
-    moveScale_ = true;
-  } else if (property <= AnimProperty::RotationW) {
-    float* q[4] = {&rot_.x, &rot_.y, &rot_.z, &rot_.w};
-    *q[p - int(AnimProperty::RotationX)] = value;
-    moveRot_ = true;
-  } else if (property == AnimProperty::Active) {
-    active_ = value >= 0.5f ? 1 : 0;
-  } else {
-    Component* c = nullptr;
-    const FieldInfo* f = FieldOf(o_, component, field, &c);
-    if (!f) return;
-    Value v;
-    if (f->shape.kind == FieldKind::Bool)
-      v = Value(value >= 0.5f);
-    else if (f->shape.kind == FieldKind::Int)
-      v = Value(int64_t(std::lround(value)));
-    else
-      v = Value(double(value));
-    std::string err;
-    f->set(*c, v, err);
-  }
+void PoseWriter::TakeEuler() {
+  euler_ = t_.localEulerAngles();
+  haveEuler_ = true;
+}
+
+void PoseWriter::AddField(const std::string& component, const std::string& field, float value) {
+  Component* c = nullptr;
+  const FieldInfo* f = FieldOf(o_, component, field, &c);
+  if (!f) return;
+  Value v;
+  if (f->shape.kind == FieldKind::Bool)
+    v = Value(value >= 0.5f);
+  else if (f->shape.kind == FieldKind::Int)
+    v = Value(int64_t(std::lround(value)));
+  else
+    v = Value(double(value));
+  std::string err;
+  f->set(*c, v, err);
 }
 
 void PoseWriter::Finish() {

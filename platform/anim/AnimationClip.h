@@ -59,6 +59,9 @@ struct AnimCurve {
   std::vector<AnimKey> keys;     ///< sorted by time, at least one
 
   float Evaluate(float time) const;
+  /// The same value; `hint` (kept by the caller per curve, 0 at first) remembers where the
+  /// last call found its keys, so playback moving forward finds them without a search.
+  float Evaluate(float time, uint32_t& hint) const;
 };
 
 struct ClipEvent {
@@ -170,7 +173,34 @@ class Pose {
 class PoseWriter {
  public:
   explicit PoseWriter(SceneObject& object);
-  void Add(AnimProperty p, const std::string& component, const std::string& field, float value);
+  void Add(AnimProperty p, const std::string& component, const std::string& field, float value) {
+    if (p == AnimProperty::ComponentField)
+      AddField(component, field, value);
+    else
+      Add(p, value);
+  }
+  /// A property other than ComponentField.
+  void Add(AnimProperty p, float value) {
+    const int i = int(p);
+    if (p <= AnimProperty::PositionZ) {
+      pos_[i - int(AnimProperty::PositionX)] = value;
+      movePos_ = true;
+    } else if (p <= AnimProperty::EulerZ) {
+      if (!haveEuler_) TakeEuler();
+      euler_[i - int(AnimProperty::EulerX)] = value;
+      moveEuler_ = true;
+    } else if (p <= AnimProperty::ScaleZ) {
+      scale_[i - int(AnimProperty::ScaleX)] = value;
+      moveScale_ = true;
+    } else if (p <= AnimProperty::RotationW) {
+      float* q[4] = {&rot_.x, &rot_.y, &rot_.z, &rot_.w};
+      *q[i - int(AnimProperty::RotationX)] = value;
+      moveRot_ = true;
+    } else if (p == AnimProperty::Active) {
+      active_ = value >= 0.5f ? 1 : 0;
+    }
+  }
+  void AddField(const std::string& component, const std::string& field, float value);
   void Finish();
 
  private:
@@ -180,6 +210,7 @@ class PoseWriter {
   Quat rot_;
   bool movePos_ = false, moveEuler_ = false, moveScale_ = false, haveEuler_ = false, moveRot_ = false;
   int active_ = -1;
+  void TakeEuler();
 };
 
 /// Calls the events of `clip` whose time lies in the stretch of playback from `from` to `to`

@@ -1,6 +1,7 @@
 // State machine evaluation, cross-fades, 1D blends and layer blending of the animator.
 #include "platform/anim/Animator.h"
 
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -300,6 +301,8 @@ void Animator::Fire(size_t layer, const AnimTransition& t) {
 
 void Animator::Unbind() {
   bindings_.clear();
+  slotTarget_.clear();
+  slotProperty_.clear();
   slotOf_.clear();
   targets_.clear();
   targetOf_.clear();
@@ -318,17 +321,21 @@ uint32_t Animator::SlotOf(ObjectId object, const AnimCurve& c) {
   auto [t, newTarget] = targetOf_.try_emplace(object, uint32_t(targets_.size()));
   if (newTarget) targets_.push_back(object);
   b.target = t->second;
+  slotTarget_.push_back(b.target);
+  slotProperty_.push_back(b.property);
   bindings_.push_back(std::move(b));
   return it->second;
 }
 
-const Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip& clip) {
+Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip& clip) {
   BoundClip& bc = boundClips_[clipNumber];
   const uint64_t edits = world().hierarchyEdits();
   if (bc.clip == &clip && bc.edits == edits) return bc;
   bc.clip = &clip;
   bc.edits = edits;
   bc.slots.assign(clip.curves.size(), -1);
+  bc.hints.assign(clip.curves.size(), 0);
+  bc.constant.assign(clip.curves.size(), 0);
   // Curves of one target come together (a bone's position, rotation and scale), so a path
   // equal to the one before needs no look-up.
   SceneObject& root = object();
@@ -345,16 +352,22 @@ const Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip
       t = lastTarget;
     }
     if (t) bc.slots[i] = int32_t(SlotOf(t->objectId(), c));
+    // A lerp between equal keys gives the key's value back, -0 aside (it comes back +0).
+    bool constant = !c.keys.empty() && std::bit_cast<uint32_t>(c.keys.front().value) != 0x80000000u;
+    for (const AnimKey& k : c.keys)
+      constant = constant && std::bit_cast<uint32_t>(k.value) == std::bit_cast<uint32_t>(c.keys.front().value);
+    bc.constant[i] = constant;
   }
   return bc;
 }
 
 void Animator::Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out) {
-  const std::vector<int32_t>& slots = Bind(clipNumber, clip).slots;
+  BoundClip& bc = Bind(clipNumber, clip);
+  const std::vector<int32_t>& slots = bc.slots;
   const float at = float(time);
   for (size_t i = 0; i < slots.size(); ++i) {
     if (slots[i] < 0) continue;
-    const float value = clip.curves[i].Evaluate(at);
+    const float value = bc.constant[i] ? clip.curves[i].keys.front().value : clip.curves[i].Evaluate(at, bc.hints[i]);
     out.FindOrAdd(uint32_t(slots[i]), value) = value;
   }
 }
@@ -413,7 +426,7 @@ void Animator::Apply(const SlotPose& pose) {
     applyEpoch_ = 1;
   }
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t g = bindings_[entries[i].slot].target;
+    const uint32_t g = slotTarget_[entries[i].slot];
     if (applyStamp_[g] != applyEpoch_) {
       applyStamp_[g] = applyEpoch_;
       applyHead_[g] = uint32_t(i);
@@ -428,8 +441,11 @@ void Animator::Apply(const SlotPose& pose) {
     if (!o) continue;
     PoseWriter w(*o);
     for (uint32_t j = applyHead_[g]; j != kEnd; j = applyNext_[j]) {
-      const Binding& b = bindings_[entries[j].slot];
-      w.Add(b.property, b.component, b.field, entries[j].value);
+      const uint32_t slot = entries[j].slot;
+      if (slotProperty_[slot] == AnimProperty::ComponentField)
+        w.AddField(bindings_[slot].component, bindings_[slot].field, entries[j].value);
+      else
+        w.Add(slotProperty_[slot], entries[j].value);
     }
     w.Finish();
   }

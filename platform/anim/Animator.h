@@ -139,6 +139,10 @@ class Animator : public Component, public LateAnimated {
     const AnimationClip* clip = nullptr;  // only compared, never followed
     uint64_t edits = 0;
     std::vector<int32_t> slots;
+    std::vector<uint32_t> hints;  // per curve, for AnimCurve::Evaluate
+    // Per curve: every key holds the same value, which is then the value at any time (a model's
+    // clips key most bones' position and scale without moving them).
+    std::vector<uint8_t> constant;
   };
 
   bool Ensure();  // loads the controller and builds parameters and layers when needed
@@ -157,7 +161,7 @@ class Animator : public Component, public LateAnimated {
   /// Forgets every property number (at the start of an update, after a hierarchy change).
   void Unbind();
   uint32_t SlotOf(ObjectId object, const AnimCurve& c);
-  const BoundClip& Bind(size_t clipNumber, const AnimationClip& clip);
+  BoundClip& Bind(size_t clipNumber, const AnimationClip& clip);
   /// Adds every curve of the clip sampled at clip-local `time`.
   void Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out);
   /// Blends `over` on top of `base` with weight w: shared entries lerp, entries only in `over`
@@ -181,6 +185,9 @@ class Animator : public Component, public LateAnimated {
   std::vector<std::vector<uint32_t>> clipNumbers_;  // [layer][state]: its first clip's number
   std::vector<BoundClip> boundClips_;
   std::vector<Binding> bindings_;
+  // Per property number, what writing a pose reads of its binding, packed apart from the names.
+  std::vector<uint32_t> slotTarget_;
+  std::vector<AnimProperty> slotProperty_;
   std::map<std::tuple<ObjectId, AnimProperty, std::string, std::string>, uint32_t> slotOf_;
   std::vector<ObjectId> targets_;
   std::unordered_map<ObjectId, uint32_t> targetOf_;

@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 
 namespace vesper {
 
@@ -58,6 +59,16 @@ class ObjectRef {
   ObjectId id_{};
 };
 
+/// `dynamic_cast<T*>(c)`, quicker when `c` is exactly a T, as most typed look-ups find: two
+/// type names compared cost a fraction of the cast's search of the class hierarchy. C must be
+/// complete where this is used (it is, wherever T is).
+template <class T, class C>
+T* ComponentCast(C* c) {
+  if (!c) return nullptr;
+  if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
 /// A typed reference to a component. Reads as none once the component (or its object) is
 /// destroyed, or if the component is not a T.
 template <class T>
@@ -70,7 +81,7 @@ class Ref {
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT(google-explicit-constructor)
 
-  T* Get() const { return dynamic_cast<T*>(ResolveComponent(id_)); }
+  T* Get() const { return ComponentCast<T>(ResolveComponent(id_)); }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

@@ -113,7 +113,7 @@ namespace vesper {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (size_t i = 0; i < components_.size(); ++i)
-    if (auto* c = dynamic_cast<T*>(ComponentAt(i))) return c;
+    if (auto* c = ComponentCast<T>(ComponentAt(i))) return c;
   return nullptr;
 }
 
@@ -121,7 +121,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (size_t i = 0; i < components_.size(); ++i)
-    if (auto* c = dynamic_cast<T*>(ComponentAt(i))) out.push_back(c);
+    if (auto* c = ComponentCast<T>(ComponentAt(i))) out.push_back(c);
   return out;
 }
 

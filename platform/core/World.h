@@ -265,7 +265,7 @@ class World {
 template <class T>
 T* World::FindComponent() const {
   for (Component* c : ComponentsInOrder())
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = ComponentCast<T>(c)) return t;
   return nullptr;
 }
 
@@ -273,7 +273,7 @@ template <class T>
 std::vector<T*> World::FindComponents() const {
   std::vector<T*> out;
   for (Component* c : ComponentsInOrder())
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c)) out.push_back(t);
   return out;
 }
 

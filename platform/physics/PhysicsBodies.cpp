@@ -277,6 +277,18 @@ void PhysicsWorld::Impl::Flush() {
   }
 }
 
+PhysicsWorld::Impl::PhysicsRole PhysicsWorld::Impl::RoleOfClass(Component& c) {
+  // A class's type_info may have a copy per shared library; each copy is then learnt once.
+  auto [it, added] = roleOfClass.try_emplace(&typeid(c), PhysicsRole::None);
+  if (added) {
+    if (dynamic_cast<Collider*>(&c))
+      it->second = PhysicsRole::Collider;
+    else if (dynamic_cast<RigidBody*>(&c))
+      it->second = PhysicsRole::Body;
+  }
+  return it->second;
+}
+
 void PhysicsWorld::Impl::GatherChanged(bool everything) {
   changed.clear();
   world.TakeMovedObjects(moved);
@@ -297,10 +309,13 @@ void PhysicsWorld::Impl::GatherChanged(bool everything) {
       if (!o) continue;
       for (ComponentId cid : o->componentIds()) {
         Component* comp = world.Get(cid);
-        if (auto* c = dynamic_cast<Collider*>(comp); c && c->slot_)
-          add(c->slot_);
-        else if (auto* b = dynamic_cast<RigidBody*>(comp); b && b->slot_)
-          b->slot_->moved = true;
+        if (!comp) continue;
+        const PhysicsRole role = RoleOfClass(*comp);
+        if (role == PhysicsRole::Collider) {
+          if (auto* c = static_cast<Collider*>(comp); c->slot_) add(c->slot_);
+        } else if (role == PhysicsRole::Body) {
+          if (auto* b = static_cast<RigidBody*>(comp); b->slot_) b->slot_->moved = true;
+        }
       }
     }
   }

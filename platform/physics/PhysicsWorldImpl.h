@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -179,6 +181,12 @@ struct PhysicsWorld::Impl {
   std::vector<ObjectId> moved;       // scratch of GatherChanged
   std::vector<ColliderSlot*> changed;
   uint32_t syncStamp = 0;
+  // What each component class a moved object carries is to the sync (a Collider, a RigidBody
+  // or neither), learnt once per class: casting each of a moving figure's components twice a
+  // step cost more than the rest of the sync.
+  enum class PhysicsRole : uint8_t { None, Collider, Body };
+  std::unordered_map<const std::type_info*, PhysicsRole> roleOfClass;
+  PhysicsRole RoleOfClass(Component& c);
 
   PairSet triggerPairs;
   PairSet contactPairs;
