@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <typeinfo>
 
 namespace vesper {
@@ -65,7 +66,8 @@ class ObjectRef {
 template <class T, class C>
 T* ComponentCast(C* c) {
   if (!c) return nullptr;
-  if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  if constexpr (std::is_base_of_v<C, T>)
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
   return dynamic_cast<T*>(c);
 }
 
