@@ -3,6 +3,7 @@
 #include "enemy/CameraShake.h"
 #include "enemy/ChaseMusic.h"
 #include "enemy/Companion.h"
+#include "enemy/CrosshairLabel.h"
 #include "enemy/DotProcdict.h"
 #include "enemy/ENV_Active.h"
 #include "enemy/Enemy.h"
@@ -24,6 +25,7 @@
 void RegisterEnemyModule() {
   vesper::RegisterTypes<EnemySightNew, Enemy, NunDeath, NunDissolve, Zombie_Dissolver, Zpmbie_Dissolver,
                         JumpscareEffects, JumpscareTrigger, CameraShake, PumpkinTrap, TrapTrigger, DotProcdict,
-                        ToCheckObject, ENV_Active, TriggerChecker, collision, Companion, TunnelActivator, ChaseMusic>();
+                        CrosshairLabel, ToCheckObject, ENV_Active, TriggerChecker, collision, Companion,
+                        TunnelActivator, ChaseMusic>();
   RegisterPatrolRules();
 }

@@ -19,6 +19,14 @@ Camera* NavigationMarkers::ViewCamera() const {
   return nullptr;
 }
 
+const Asset<Sprite>& NavigationMarkers::SpriteToward(Vec2 d) const {
+  if (edgeSprites.empty()) return markerSprite;
+  const float turn = std::atan2(d.y, d.x) / (2 * 3.14159265f);  // -0.5..0.5 of a full turn
+  const float n = float(edgeSprites.size());
+  const long i = std::lround(turn * n);
+  return edgeSprites[size_t(((i % long(n)) + long(n)) % long(n))];
+}
+
 ObjectRef NavigationMarkers::MakeMarker(Canvas& c, size_t i) {
   SceneObject& m = world().CreateObject("Marker " + std::to_string(i), &c.transform());
   RectTransform& rt = m.AddComponent<RectTransform>();
@@ -54,6 +62,7 @@ void NavigationMarkers::OnFrame() {
     SceneObject* target = targets[i].Get();
     bool show = target && target->activeInHierarchy() && cam;
     Vec2 at;
+    const Asset<Sprite>* sprite = &markerSprite;
     if (show) {
       Vec3 p = cam->WorldToScreenPoint(target->transform().position(), screen);
       at = {p.x, p.y};
@@ -71,10 +80,13 @@ void NavigationMarkers::OnFrame() {
         Vec2 half{std::max(centre.x - edgeMargin, 1.0f), std::max(centre.y - edgeMargin, 1.0f)};
         float k = std::min(half.x / std::max(std::fabs(d.x), 1e-6f), half.y / std::max(std::fabs(d.y), 1e-6f));
         at = centre + d * k;
+        sprite = &SpriteToward(d);
       }
     }
     if (marker->activeSelf() != show) marker->SetActive(show);
-    if (show) marker->GetComponent<RectTransform>()->anchoredPosition(at / scale);
+    if (!show) continue;
+    marker->GetComponent<RectTransform>()->anchoredPosition(at / scale);
+    if (Image* img = marker->GetComponent<Image>(); img && img->sprite.path() != sprite->path()) img->sprite = *sprite;
   }
 }
 
@@ -83,6 +95,7 @@ void NavigationMarkers::Reflect(ComponentType& t) {
       .Field("canvas", &NavigationMarkers::canvas)
       .Field("camera", &NavigationMarkers::camera)
       .Field("markerSprite", &NavigationMarkers::markerSprite)
+      .Field("edgeSprites", &NavigationMarkers::edgeSprites)
       .Field("markerSize", &NavigationMarkers::markerSize)
       .Field("markerColor", &NavigationMarkers::markerColor)
       .Field("clampToEdges", &NavigationMarkers::clampToEdges)

@@ -23,7 +23,12 @@ class NavigationMarkers : public Component {
   Ref<Canvas> canvas;
   /// The view the markers follow; the main camera (or the first camera) when not set.
   Ref<Camera> camera;
+  /// The marker over a target on screen.
   Asset<Sprite> markerSprite;
+  /// The marker of a target pinned to the edge: arrows turned evenly counter-clockwise, entry i
+  /// pointing i * 360 / size degrees from screen right, so the pinned marker points the way to
+  /// turn. Empty: markerSprite there too.
+  std::vector<Asset<Sprite>> edgeSprites;
   Vec2 markerSize{48, 48};
   Color markerColor{1, 0.85f, 0.2f, 1};
   bool clampToEdges = true;
@@ -40,6 +45,8 @@ class NavigationMarkers : public Component {
 
  private:
   Camera* ViewCamera() const;
+  /// The sprite for a marker pinned in direction `d` from the screen centre (y up).
+  const Asset<Sprite>& SpriteToward(Vec2 d) const;
   ObjectRef MakeMarker(Canvas& c, size_t i);
   std::vector<ObjectRef> markers_;
 };

@@ -165,3 +165,35 @@ TEST(NavigationMarkers, MarkersSitOverTargetsAndPinToTheEdge) {
   nm.SetEnabled(false);
   EXPECT_FALSE(nm.MarkerOf(0)->activeSelf()) << "switching the markers off hides them";
 }
+
+TEST(NavigationMarkers, PinnedMarkersTakeTheArrowPointingTheWayToTurn) {
+  UiScene ui;
+  auto& cam = ui.world.CreateObject("Camera").AddComponent<Camera>();
+  SceneObject& player = ui.world.CreateObject("Player");
+  auto& nm = player.AddComponent<NavigationMarkers>();
+  nm.canvas = Ref<Canvas>(ui.canvas->GetComponent<Canvas>());
+  nm.camera = Ref<Camera>(&cam);
+  nm.markerSprite = Asset<Sprite>("over.png");
+  for (int deg = 0; deg < 360; deg += 45) nm.edgeSprites.emplace_back("arrow" + std::to_string(deg) + ".png");
+  const struct {
+    Vec3 at;
+    const char* sprite;
+  } cases[] = {
+      {{0, 0, 10}, "over.png"},    {{20, 0, 1}, "arrow0.png"},    {{20, 20, 1}, "arrow45.png"},
+      {{0, 20, 1}, "arrow90.png"}, {{-20, 0, 1}, "arrow180.png"}, {{0, -20, 1}, "arrow270.png"},
+      {{3, 0, -10}, "arrow0.png"},  // behind and a little right: turn right, not left
+  };
+  for (const auto& c : cases) {
+    SceneObject& t = ui.world.CreateObject("Goal");
+    t.transform().SetPosition(c.at);
+    nm.targets.push_back(t.ref());
+  }
+  ui.Step();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(nm.MarkerOf(i)->GetComponent<Image>()->sprite.path(), cases[i].sprite) << "case " << i;
+
+  // A target that comes back on screen gets the plain marker again.
+  nm.targets[1]->transform().SetPosition({0, 0, 10});
+  ui.Step();
+  EXPECT_EQ(nm.MarkerOf(1)->GetComponent<Image>()->sprite.path(), "over.png");
+}
