@@ -1,7 +1,16 @@
 #include "enemy/PatrolRules.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavigationStatic.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneValidator.h"
 
 using namespace vesper;
@@ -9,6 +18,57 @@ using namespace vesper;
 namespace {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Point(const Vec3& p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", double(p.x), double(p.y), double(p.z));
+  return text;
+}
+
+// A waypoint is walked to by her agent, which stops where the mesh comes nearest: one standing
+// inside furniture or a wall turns her round short of it, at its edge, and from the player's
+// side she seems to walk into the table. Held like the trail sprites: nothing that is not
+// walkable in the column she would fill, kClearFrom to kClearTo above the point, and the mesh
+// within kMeshReach of it on the ground.
+constexpr float kClearFrom = 0.1f, kClearTo = 1.0f, kClearHalfWidth = 0.05f;
+constexpr float kMeshReach = 0.5f;
+
+void CheckWaypointPlaces(SceneRuleContext& ctx, int group, size_t walked) {
+  World* world = ctx.Built();
+  if (!world) return;
+  PhysicsWorld& physics = world->System<PhysicsWorld>();
+  physics.SyncTransforms();
+  NavigationSystem& nav = world->System<NavigationSystem>();
+  // A scene with no walkable geometry (a bare test scene) has no mesh to hold her to.
+  const bool mesh = !nav.Mesh().empty();
+  const std::vector<int> points = ctx.Children(group);
+  for (size_t k = 0; k < points.size() && k < walked; ++k) {
+    const SceneObject* w = ctx.BuiltObject(points[k]);
+    if (!w) continue;
+    const Vec3 p = w->transform().position();
+    const Vec3 centre = p + Vec3{0, (kClearFrom + kClearTo) / 2, 0};
+    const Vec3 half{kClearHalfWidth, (kClearTo - kClearFrom) / 2, kClearHalfWidth};
+    std::string inside;
+    for (const Collider* c : physics.OverlapBox(centre, half, kAllLayers, QueryTriggers::Ignore)) {
+      const NavigationStatic* part = c->object().GetComponent<NavigationStatic>();
+      if (!part || part->walkable || !part->enabled()) continue;
+      const int blocker = ctx.PlanIndexOf(c->object());
+      inside = blocker >= 0 ? ctx.plan().PathOf(size_t(blocker)) : c->object().Path();
+      break;
+    }
+    if (!inside.empty()) {
+      ctx.ReportPosition(points[k], "waypoint at " + Point(p) + " stands inside " + Quoted(inside) +
+                                        "; put it on the floor beside it");
+      continue;
+    }
+    if (!mesh) continue;
+    NavHit at;
+    const bool near = nav.SamplePosition(p, 2.0f, ~0u, at);
+    const float off = near ? std::hypot(at.position.x - p.x, at.position.z - p.z) : 0;
+    if (!near || off > kMeshReach || std::fabs(at.position.y - p.y) > 1.0f)
+      ctx.ReportPosition(points[k], "waypoint at " + Point(p) + " is off the navigation mesh; she stops short of it");
+  }
+}
 
 // At start-up the nun takes her level's group, butcherSpawnPoints[activity], and fills her
 // `waypoints` loop with its first children, one per entry. A missing group leaves her standing;
@@ -61,6 +121,7 @@ void CheckWaypointGroups(SceneRuleContext& ctx) {
                                     " has " + std::to_string(children) + " waypoint" + (children == 1 ? "" : "s") +
                                     " for her patrol of " + std::to_string(want) + "; she would walk only " +
                                     std::to_string(children));
+      CheckWaypointPlaces(ctx, group, want);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nav/NavMeshCache.h"
 #include "platform/scene/SceneValidator.h"
 #include "tests/platform/scene/SceneTestSupport.h"
 
@@ -58,6 +59,57 @@ TEST_F(PatrolRulesTest, BrokenCopiesNameTheGroupOrTheNun) {
     EXPECT_EQ(std::to_string(i.line) + ":" + std::to_string(i.col), PlaceOf(text, c.at)) << i.Format();
     EXPECT_EQ(i.object, c.object) << i.Format();
     EXPECT_NE(i.message.find(c.message), std::string::npos) << i.Format();
+  }
+}
+
+// The same level on a floor with a table: a waypoint must stand where her agent can stand.
+const std::string kFloor = R"({"objects": [
+  {"name": "ActivityManager", "components": [{"type": "ActivityManager", "fields": {"Activities": {"ref": "activities"}}}]},
+  {"id": "activities", "name": "Activities", "children": [{"name": "Activity00"}]},
+  {"name": "Floor", "position": [0, -0.1, 0], "scale": [12, 0.2, 12], "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic"}]},
+  {"name": "Table", "position": [2, 0.38, 2], "scale": [2.2, 0.76, 1], "components": [{"type": "BoxCollider"}, {"type": "NavigationStatic", "fields": {"walkable": false}}]},
+  {"id": "nun", "name": "Nun", "components": [{"type": "EnemySightNew", "fields": {
+    "PlayerLookAt": {"ref": "look"}, "waypoints": [null, null], "butcherSpawnPoints": [{"ref": "g0"}]}}],
+   "children": [{"id": "look", "name": "LookAt"}]},
+  {"name": "Waypoints", "children": [
+    {"id": "g0", "name": "Group00", "children": [{"name": "W0", "position": [2, 0, 3.2]}, {"name": "W1", "position": [-3, 0, -3]},
+     {"name": "Spare", "position": [40, 0, 0]}]}]}
+]})";
+
+class WaypointPlaceTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    NavMeshCache::SetEnabled(false);  // a bake of its own every time, nothing left on disk
+  }
+  void TearDown() override {
+    NavMeshCache::SetEnabled(true);
+    SceneFixture::TearDown();
+  }
+};
+
+// Only the waypoints she walks are held to the floor: the group's spare third child lies far
+// off the mesh and is never reported.
+TEST_F(WaypointPlaceTest, AWaypointStandsOnTheFloorBesideTheFurniture) {
+  WriteScene("Floor", kFloor);
+  for (const SceneIssue& i : ValidateScene("content/scenes/Floor.json", false)) ADD_FAILURE() << i.Format();
+
+  struct Case {
+    const char* label;
+    std::string to, object, message;
+  } cases[] = {
+      // The table's middle, and a corner just inside its edge: both hidden from the mesh.
+      {"in the table", R"("W0", "position": [2, 0, 2])", "Waypoints/Group00/W0", "stands inside \"Table\""},
+      {"inside its edge", R"("W0", "position": [1, 0, 2.4])", "Waypoints/Group00/W0", "stands inside \"Table\""},
+      {"off the floor", R"("W0", "position": [20, 0, 3.2])", "Waypoints/Group00/W0", "off the navigation mesh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteScene("Broken", Replace(kFloor, R"("W0", "position": [2, 0, 3.2])", c.to));
+    std::vector<SceneIssue> issues = ValidateScene("content/scenes/Broken.json", false);
+    ASSERT_EQ(issues.size(), 1u) << (issues.empty() ? "" : issues[0].Format() + "\n" + issues.back().Format());
+    EXPECT_EQ(issues[0].object, c.object) << issues[0].Format();
+    EXPECT_NE(issues[0].message.find(c.message), std::string::npos) << issues[0].Format();
   }
 }
 
