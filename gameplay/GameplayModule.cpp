@@ -2,6 +2,7 @@
 
 #include "gameplay/Activity.h"
 #include "gameplay/ActivityManager.h"
+#include "gameplay/AllHiddenEvents.h"
 #include "gameplay/ButtonEventsAssign.h"
 #include "gameplay/Collider_Activator.h"
 #include "gameplay/ConditionalTriggerEvents.h"
@@ -22,6 +23,6 @@
 void RegisterGameplayModule() {
   vesper::RegisterTypes<GameManager, Trail, Activity, ActivityManager, TaskCompletionEvents, MyTimer, OneTimeTask,
                         EventTriggers, ConditionalTriggerEvents, TriggerEvents, ButtonEventsAssign, DelayTriggerEvent,
-                        OnPanelActive, Manager_Refrences, Collider_Activator, SoundCaptions>();
+                        OnPanelActive, Manager_Refrences, Collider_Activator, SoundCaptions, AllHiddenEvents>();
   RegisterLevelRules();
 }
