@@ -7,7 +7,9 @@
 
 using namespace vesper;
 
-void musicBoxPlayAnim::Reflect(ComponentType& t) { t.Field("key", &musicBoxPlayAnim::key).Required(); }
+void musicBoxPlayAnim::Reflect(ComponentType& t) {
+  t.Field("key", &musicBoxPlayAnim::key).Required().Op("PlayOpening", &musicBoxPlayAnim::PlayOpening);
+}
 
 void musicBoxPlayAnim::Interact() {
   interacted = true;
@@ -21,6 +23,14 @@ void musicBoxPlayAnim::Use() {
     Refuse(*gm, "You need the crobar to open this box");
     return;
   }
+  StartRoutine(Opening());
+}
+
+void musicBoxPlayAnim::PlayOpening() {
+  // A callback may fire again (the book bouncing back into the volume); the box opens once, and
+  // not at all once its key has shown.
+  if (opening_ || (key && key->activeSelf())) return;
+  opening_ = true;
   StartRoutine(Opening());
 }
 

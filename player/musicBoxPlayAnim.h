@@ -15,7 +15,11 @@ class musicBoxPlayAnim : public MainDoor {
 
   void Interact() override;
   void Use() override;
+  /// Opens the box without its key, as a level's callback does when the book's hint is followed
+  /// (the book thrown at the box). Once: later calls, or a call once its key has shown, do nothing.
+  void PlayOpening();
 
  private:
   vesper::Routine Opening();
+  bool opening_ = false;
 };

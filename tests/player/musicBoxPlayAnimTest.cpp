@@ -77,4 +77,20 @@ TEST_F(musicBoxPlayAnimTest, OpensInThreePointOneThenThreeSecondsAndOffersItsEve
   }
 }
 
+TEST_F(musicBoxPlayAnimTest, TheLevelsCallOpensItWithoutTheKeyAndOnlyOnce) {
+  gm->TaskCompleted = true;
+  PlayerProbe::hits = 0;
+  box->PlayOpening();
+  EXPECT_EQ(clips->currentClip(), "MusicBox_opening_anim");
+  Seconds(1);
+  box->PlayOpening();  // the book lands in the volume again
+  Seconds(5.2);
+  EXPECT_TRUE(box->key->activeSelf());
+  EXPECT_FALSE(box->GetComponent<BoxCollider>()->enabled());
+  box->PlayOpening();  // and once more, the box open
+  Seconds(7);
+  EXPECT_EQ(PlayerProbe::hits, 1) << "a second opening ran";
+  EXPECT_EQ(gm->CurrentKey.Get(), nullptr);
+}
+
 }  // namespace
