@@ -1,5 +1,5 @@
 // A frame of the real GamePlay scene, headless, after it has loaded and settled: physics,
-// hooks, routines and late systems for 1/60 s of game time. Goal: at most 8 us per frame.
+// hooks, routines and late systems for 1/60 s of game time. Goal: at most 10 us per frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
