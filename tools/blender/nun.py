@@ -12,10 +12,10 @@ import os
 import sys
 
 import bpy
-from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
+import rig as rigs  # noqa: E402
 
 BUDGET = 3000
 
@@ -92,20 +92,7 @@ def build_mesh():
 
 
 def build_rig():
-    arm_data = bpy.data.armatures.new("NunRig")
-    rig = bpy.data.objects.new("NunRig", arm_data)
-    bpy.context.scene.collection.objects.link(rig)
-    bpy.context.view_layer.objects.active = rig
-    bpy.ops.object.mode_set(mode="EDIT")
-    for name, (head, tail, parent) in BONES.items():
-        eb = arm_data.edit_bones.new(name)
-        eb.head, eb.tail = head, tail
-        eb.roll = 0
-        if parent:
-            eb.parent = arm_data.edit_bones[parent]
-            eb.use_connect = False
-    bpy.ops.object.mode_set(mode="OBJECT")
-    return rig
+    return rigs.build("NunRig", BONES)
 
 
 ALLOWED = {
@@ -118,77 +105,13 @@ for s in "LR":
     ALLOWED[f"hand.{s}"] = [f"Hand.{s}"]
 
 
-def seg_distance(p, a, b):
-    ab = b - a
-    t = max(0.0, min(1.0, (p - a).dot(ab) / ab.length_squared))
-    return (p - (a + ab * t)).length
-
-
-def skin(obj, builder, rig):
-    """Weights by distance to the part's bones: the nearest three, falling off as 1/d^4, so
-    joints bend smoothly and no vertex follows a bone of another part."""
-    groups = {name: obj.vertex_groups.new(name=name) for name in BONES}
-    segs = {name: (Vector(h), Vector(t)) for name, (h, t, _) in BONES.items()}
-    for v in obj.data.vertices:
-        part = builder.part_of.get(v.index)
-        if part is None:
-            raise SystemExit(f"nun: vertex {v.index} at {tuple(v.co)} belongs to no part")
-        near = sorted((seg_distance(v.co, *segs[n]), n) for n in ALLOWED[part])[:3]
-        w = [(1.0 / max(d, 0.01) ** 4, n) for d, n in near]
-        total = sum(x for x, _ in w)
-        for x, n in w:
-            if x / total > 0.02:
-                groups[n].add([v.index], x / total, "REPLACE")
-    obj.parent = rig
-    mod = obj.modifiers.new("Rig", "ARMATURE")
-    mod.object = rig
-
-
 # ---- Clips ----------------------------------------------------------------------------------
 
 X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 
 
-class Clip:
-    def __init__(self, rig, name, frames):
-        self.rig, self.name, self.frames = rig, name, frames
-        self.action = bpy.data.actions.new(name)
-        rig.animation_data_create()
-        rig.animation_data.action = self.action
-        for pb in rig.pose.bones:
-            pb.rotation_mode = "QUATERNION"
-
-    def rot(self, bone, frame, *turns):
-        """Keys `bone` at `frame` to the product of (axis, degrees) turns, axes in rest space."""
-        pb = self.rig.pose.bones[bone]
-        q = common.quat_world(pb, X, 0)
-        for axis, deg in turns:
-            q = q @ common.quat_world(pb, axis, deg)
-        pb.rotation_quaternion = q
-        pb.keyframe_insert("rotation_quaternion", frame=frame, group=bone)
-
-    def loc(self, bone, frame, offset):
-        pb = self.rig.pose.bones[bone]
-        pb.location = common.vec_world(pb, offset)
-        pb.keyframe_insert("location", frame=frame, group=bone)
-
-    def rest_all(self, frame):
-        for name in BONES:
-            self.rot(name, frame)
-        self.loc("Hips", frame, (0, 0, 0))
-
-    def done(self, cyclic):
-        for fc in self.action.fcurves:
-            for k in fc.keyframe_points:
-                k.interpolation = "BEZIER"
-        track = self.rig.animation_data.nla_tracks.new()
-        track.name = self.name
-        track.strips.new(self.name, 0, self.action)
-        self.rig.animation_data.action = None
-
-
 def idle(rig):
-    c = Clip(rig, "Idle", 48)
+    c = rigs.Clip(rig, "Idle")
     for f, s in ((0, 0), (24, 1), (48, 0)):
         c.rest_all(f)
         c.loc("Hips", f, (0, 0, -0.01 * s))
@@ -199,11 +122,11 @@ def idle(rig):
             c.rot(f"UpperArm.{side}", f, (X, 6 + 2 * s), (Y, sx * -4))
             c.rot(f"LowerArm.{side}", f, (X, 18 + 3 * s))
             c.rot(f"Hand.{side}", f, (X, 10))
-    c.done(True)
+    c.done()
 
 
 def gait(rig, name, frames, stride, lift, lean, bob, arms):
-    c = Clip(rig, name, frames)
+    c = rigs.Clip(rig, name)
     half = frames // 2
     keys = (0, half // 2, half, half + half // 2, frames)
     for i, f in enumerate(keys):
@@ -225,11 +148,11 @@ def gait(rig, name, frames, stride, lift, lean, bob, arms):
             c.rot(f"Shin.{side}", f, (X, -(lift if swinging else (14 if p < 0 else 5))))
             c.rot(f"UpperArm.{side}", f, (X, -arms * p + 8))
             c.rot(f"LowerArm.{side}", f, (X, 20 + arms * 0.4 * max(0, -p)))
-    c.done(True)
+    c.done()
 
 
 def attack(rig):
-    c = Clip(rig, "Attack", 29)
+    c = rigs.Clip(rig, "Attack")
     c.rest_all(0)
     for side in "LR":
         c.rot(f"UpperArm.{side}", 0, (X, 8))
@@ -262,11 +185,11 @@ def attack(rig):
     for side in "LR":
         c.rot(f"UpperArm.{side}", 28, (X, 8))
         c.rot(f"LowerArm.{side}", 28, (X, 18))
-    c.done(False)
+    c.done()
 
 
 def die(rig):
-    c = Clip(rig, "Die", 48)
+    c = rigs.Clip(rig, "Die")
     c.rest_all(0)
     # Stagger back, knees give, fall forward onto the floor and lie still.
     c.rest_all(8)
@@ -305,14 +228,14 @@ def die(rig):
         c.rot(f"Shin.{side}", 47, (X, -8))
         c.rot(f"UpperArm.{side}", 47, (X, 165), (Y, sx * -25))
         c.rot(f"LowerArm.{side}", 47, (X, 8))
-    c.done(False)
+    c.done()
 
 
 def main():
     common.reset()
     obj, builder = build_mesh()
     rig = build_rig()
-    skin(obj, builder, rig)
+    rigs.skin(obj, builder, rig, BONES, ALLOWED, "nun")
     idle(rig)
     gait(rig, "Walk", 24, stride=22, lift=35, lean=6, bob=0.025, arms=14)
     gait(rig, "Run", 16, stride=38, lift=70, lean=18, bob=0.05, arms=35)

@@ -1,5 +1,6 @@
-"""Rig helpers for the characters made after the nun: an armature from a bone table, weights by
-distance to the bones each body part may follow, and clips keyed as turns in rest space.
+"""Rig helpers for the skinned characters (the nun, the policeman): an armature from a bone
+table, weights by distance to the bones each body part may follow, and clips keyed as turns in
+rest space.
 
 Bone tables are {name: (head, tail, parent)} in Blender coordinates (Z up, the front facing -Y,
 left on +X). Clips are in place: the game moves the character, a clip only moves the body.
