@@ -255,6 +255,7 @@ struct Renderer::Impl {
   std::vector<Mat4> palette;
   std::vector<const SkinData*> oversizeSkins;  // logged once each
   bool anySkinned = false;                     // this camera draws a skinned mesh
+  std::vector<char> areaSees;                  // per RenderScene area, for this camera's eye
 
   // Per-camera state shared by the passes.
   Mat4 viewProj;
@@ -712,8 +713,12 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
   casters.clear();
   jointRows.clear();
   const bool shadows = !shadowViews.empty();
+  scene.AreasSeeing(eye, areaSees);
   for (const auto& m : scene.meshes()) {
     if (!m.mesh) continue;
+    // Out of sight from here, so neither drawn nor casting: an area's contents are behind walls
+    // from everywhere outside its boxes, lamps inside included.
+    if (m.area >= 0 && !areaSees[size_t(m.area)]) continue;
     const GpuMesh* g = Upload(*m.mesh);
     if (!g) continue;
     Vec3 lo = m.mesh->boundsMin, hi = m.mesh->boundsMax;

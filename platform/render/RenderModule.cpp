@@ -12,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessProfile.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/render/RenderArea.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -71,6 +72,6 @@ void RegisterRenderModule() {
       {{"Point", int(LightType::Point)}, {"Spot", int(LightType::Spot)}, {"Directional", int(LightType::Directional)}});
   RegisterTextAnchorEnum();
   RegisterTypes<Camera, Light, MeshRenderer, SkinnedMeshRenderer, SpriteRenderer, TextMesh, ParticleSystem,
-                PostProcessVolume>();
+                PostProcessVolume, RenderArea>();
 }
 }  // namespace vesper

@@ -19,6 +19,7 @@ class SpriteRenderer;
 class TextMesh;
 class ParticleSystem;
 class PostProcessVolume;
+class RenderArea;
 class Material;
 struct MeshData;
 struct Sprite;
@@ -42,6 +43,12 @@ class RenderScene {
     const Material* material;  ///< nullptr: draw with a default
     /// The renderer again when it bends a skinned mesh by its bones, else nullptr.
     const SkinnedMeshRenderer* skin;
+    int area;  ///< index into areas() of the nearest area holding it, or -1
+  };
+  struct AreaItem {
+    const RenderArea* area;
+    Mat4 worldToLocal;
+    int parent;  ///< the next area out, or -1
   };
   struct SpriteItem {
     const SpriteRenderer* renderer;
@@ -68,6 +75,11 @@ class RenderScene {
   const std::vector<TextItem>& texts() const { return texts_; }
   const std::vector<ParticleItem>& particles() const { return particles_; }
   const std::vector<VolumeItem>& volumes() const { return volumes_; }
+  const std::vector<AreaItem>& areas() const { return areas_; }
+
+  /// For each of areas(), whether it and every area round it see `eye` (world space), so a mesh
+  /// is drawn when its `area` is -1 or `out[area]` is set.
+  void AreasSeeing(const Vec3& eye, std::vector<char>& out) const;
 
  private:
   std::vector<CameraItem> cameras_;
@@ -77,6 +89,7 @@ class RenderScene {
   std::vector<TextItem> texts_;
   std::vector<ParticleItem> particles_;
   std::vector<VolumeItem> volumes_;
+  std::vector<AreaItem> areas_;
 };
 
 }  // namespace vesper
