@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/nav/NavMeshCache.h"
 #include "platform/scene/SceneValidator.h"
 #include "tests/platform/scene/SceneTestSupport.h"
 
@@ -76,17 +75,7 @@ const std::string kFloor = R"({"objects": [
      {"name": "Spare", "position": [40, 0, 0]}]}]}
 ]})";
 
-class WaypointPlaceTest : public SceneFixture {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    NavMeshCache::SetEnabled(false);  // a bake of its own every time, nothing left on disk
-  }
-  void TearDown() override {
-    NavMeshCache::SetEnabled(true);
-    SceneFixture::TearDown();
-  }
-};
+class WaypointPlaceTest : public FreshBakeFixture {};
 
 // Only the waypoints she walks are held to the floor: the group's spare third child lies far
 // off the mesh and is never reported.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/nav/NavMeshCache.h"
 #include "platform/scene/SceneValidator.h"
 #include "tests/platform/scene/SceneTestSupport.h"
 
@@ -63,16 +62,8 @@ std::string LevelScene(int activities = 20, int trails = 20) {
          "]}\n";
 }
 
-class LevelRulesTest : public SceneFixture {
+class LevelRulesTest : public FreshBakeFixture {
  protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    NavMeshCache::SetEnabled(false);  // a bake of its own every time, nothing left on disk
-  }
-  void TearDown() override {
-    NavMeshCache::SetEnabled(true);
-    SceneFixture::TearDown();
-  }
   std::vector<SceneIssue> Validate(const std::string& name, const std::string& text) {
     WriteScene(name, text);
     return ValidateScene("content/scenes/" + name + ".json", false);

@@ -17,6 +17,7 @@
 #include "platform/core/CallbackList.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneValidator.h"
 
@@ -159,6 +160,20 @@ class SceneFixture : public ::testing::Test {
 
  private:
   std::filesystem::path oldCwd_, dir_;
+};
+
+/// A scene fixture for tests that bake navigation: each bake is the test's own and nothing is
+/// left in the on-disk bake cache for later tests to pick up.
+class FreshBakeFixture : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    NavMeshCache::SetEnabled(false);
+  }
+  void TearDown() override {
+    NavMeshCache::SetEnabled(true);
+    SceneFixture::TearDown();
+  }
 };
 
 }  // namespace vesper::scenetest
