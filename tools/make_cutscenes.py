@@ -25,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIMELINES = os.path.join(ROOT, "content", "timelines")
 STEP = 0.25  # seconds between the camera's keys: short enough that its aim never drifts
 FOCUS_HEIGHT = {"NunActor": 1.3, "PoliceActor": 1.1}  # where the camera looks on each actor
-MODEL = {"PoliceActor": "models/Police.gltf"}  # the model whose clips an actor's "body" keys name
+MODEL = {"PoliceActor": "models/Police.gltf", "NunActor": "models/Nun.gltf"}  # the model whose clips an actor's "body" keys name
 
 # One entry per cutscene number. "actors": name -> keys (t, x, y, z[, yaw]); a key without a yaw
 # faces the way the actor walks next (or last walked). "camera": keys (t, x, y, z), straight
@@ -43,6 +43,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line00a", 0.3, 2.6), ("Line00b", 2.8, 5)],
         "sounds": [("Footsteps", 0.2)],
+        "body": {"NunActor": [(0, 4.6, "Run"), (4.6, 5, "Idle")]},
     },
     {
         "title": "NunAttackTimeLine: the nun rushes across the kitchen at the camera",
@@ -52,6 +53,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line01a", 0.3, 2.0), ("Line01b", 2.2, 4)],
         "sounds": [("Stinger", 1.9)],
+        "body": {"NunActor": [(0, 1.6, "Idle"), (1.6, 3.4, "Run"), (3.4, 4, "Attack")]},
     },
     {
         "title": "NunAttackInTheJail: the nun in the wine-rack cell throws herself at its door",
@@ -63,6 +65,7 @@ CUTSCENES = [
         "camera": [(0, -7.0, -1.5, 0.5), (4.5, -5.6, -1.6, 0.9)],
         "look": [(0, "NunActor")],
         "captions": [("Line02a", 0.3, 4.5)],
+        "body": {"NunActor": [(0, 2.2, "Walk"), (2.2, 4.5, "Attack")]},
         "sounds": [("Stinger", 0.5)],
     },
     {
@@ -74,6 +77,7 @@ CUTSCENES = [
         "look": [(0, (-5.4, 0.7, 4.8)), (2.4, (-5.4, 0.7, 4.8)), (3.4, "NunActor")],
         "captions": [("Line03a", 0.3, 2.6), ("Line03b", 2.8, 5)],
         "sounds": [("Creak", 0.1)],
+        "body": {"NunActor": [(0, 5, "Idle")]},
     },
     {
         "title": "FollowTheNunTML: the nun walks up the hall and down the cellar stairs",
@@ -87,6 +91,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line04a", 0.3, 2.6), ("Line04b", 2.8, 5)],
         "sounds": [("Footsteps", 0.5)],
+        "body": {"NunActor": [(0, 6, "Walk")]},
     },
     {
         "title": "TabootTimeLine: the camera comes into the study upon the coffin; the nun stands over it",
@@ -97,6 +102,7 @@ CUTSCENES = [
         "captions": [("Line05a", 0.3, 4.5)],
         "sounds": [("Creak", 0.4)],
         "props": {"Coffin": (4.8, 0.3, -4.6)},
+        "body": {"NunActor": [(0, 2.6, "Walk"), (2.6, 4.5, "Idle")]},
     },
     {
         "title": "FindTabootTimeLine: the coffin in the cellar opens and the policeman sits up in it",
@@ -121,6 +127,7 @@ CUTSCENES = [
         "captions": [("Line07a", 0.3, 2.4), ("Line07b", 2.6, 5)],
         "sounds": [("Creak", 2.4)],
         "props": {"Trap": (4.8, 0.1, 1.2)},
+        "body": {"NunActor": [(0, 2.4, "Walk"), (2.4, 5, "Idle")]},
     },
     {
         "title": "NunTrapActivity: the nun walks down the hall into the trap and is held there",
@@ -133,6 +140,7 @@ CUTSCENES = [
         "captions": [("Line08a", 0.3, 4)],
         "sounds": [("Stinger", 1.7)],
         "props": {"Trap": (0, 0.1, 2.0)},
+        "body": {"NunActor": [(0, 1.6, "Walk"), (1.6, 4, "Idle")]},
     },
     {
         "title": "FriendInThejail: the policeman paces in the wine-rack cell behind its locked door",
@@ -153,6 +161,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line10a", 0.3, 2.6), ("Line10b", 2.8, 5)],
         "sounds": [("Footsteps", 0.3)],
+        "body": {"NunActor": [(0, 4.4, "Walk"), (4.4, 5, "Idle")]},
     },
     {
         "title": "Acitvity18MagicSpellTimeLine: the camera circles the nun casting at the ritual circle",
@@ -162,6 +171,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line11a", 0.3, 2.8), ("Line11b", 3.0, 6)],
         "sounds": [("Breathing", 0.4)],
+        "body": {"NunActor": [(0, 6, "Idle")]},
     },
     {
         "title": "StartingTimeline: down the hall to the nun standing still at the head of the stairs",
@@ -172,6 +182,7 @@ CUTSCENES = [
         "look": [(0, "NunActor")],
         "captions": [("Line12a", 0.3, 6)],
         "sounds": [("Breathing", 0.4)],
+        "body": {"NunActor": [(0, 6, "Idle")]},
         # At 3 s the caption types its closing sentence over the first.
         "extra": [{"name": "CutsceneCanvas/CaptionText/Line12a", "type": "event",
                    "events": [{"time": 3.0, "op": "ShowTimeLineText", "component": "TimeLineText",
