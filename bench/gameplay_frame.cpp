@@ -17,6 +17,10 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+// The timed frames step through here and the warm-up does not, so a profiler can collect the
+// timed frames alone: valgrind --tool=callgrind --toggle-collect='*TimedStep*'.
+[[gnu::noinline]] void TimedStep(World& world) { world.Step(kDt); }
+
 // `warmUp` frames are run before timing: 120 gets past the first frames' set-up; 2000 also past
 // the nun's 30 s countdown of the default level, so every timed frame has her patrolling and
 // chasing on the navigation mesh, seeing, sensing and animating.
@@ -37,7 +41,7 @@ void TimeFrames(benchmark::State& state, int warmUp) {
     return;
   }
   for (int i = 0; i < warmUp; ++i) world.Step(kDt);
-  for (auto _ : state) world.Step(kDt);
+  for (auto _ : state) TimedStep(world);
   state.counters["per_frame"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["objects"] = double(world.objectCount());

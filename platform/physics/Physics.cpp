@@ -108,6 +108,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
   body.angularVelocity_ = V(b->rb->getAngularVelocity());
   if (b->inWorld) impl_->dyn.removeRigidBody(b->rb.get());
   b->inWorld = false;
+  impl_->manifoldsTouched = true;
   for (auto& s : impl_->colliders) {
     if (s->body != b) continue;
     s->inCompound = false;
@@ -126,10 +127,39 @@ void PhysicsWorld::OnPhysicsStep(float step) {
   Impl& m = *impl_;
   m.Sync(false);
   for (auto& b : m.bodies) b->preVelocity = b->inWorld ? b->rb->getLinearVelocity() : btVector3(0, 0, 0);
-  // No sub-steps: exactly one simulation step of the fixed length.
-  m.dyn.stepSimulation(step, 0, step);
+  m.quietStep = m.skipQuietSteps && m.Quiet();
+  if (m.quietStep) {
+    ++m.quietSteps;
+    if (!m.StepQuiet()) m.manifoldsTouched = true;
+  } else {
+    // No sub-steps: exactly one simulation step of the fixed length.
+    m.dyn.stepSimulation(step, 0, step);
+    m.manifoldsTouched = true;
+  }
   m.SleepStatics();
   m.WriteBack();
+}
+
+bool PhysicsWorld::Impl::Quiet() const {
+  if (!wokenStatics.empty() || followers) return false;
+  for (const auto& b : bodies)
+    if (b->inWorld && b->rb->isActive()) return false;
+  return true;
+}
+
+bool PhysicsWorld::Impl::StepQuiet() {
+  btOverlappingPairCache& pairs = *broadphase.getOverlappingPairCache();
+  const int before = pairs.getNumOverlappingPairs();
+  // The broadphase's incremental upkeep (tree balancing, pairs whose boxes parted) runs every
+  // step, so later steps find their pairs in the order they would have.
+  dyn.computeOverlappingPairs();
+  for (auto& b : bodies) {
+    if (!b->inWorld) continue;
+    b->rb->setLinearVelocity({0, 0, 0});
+    b->rb->setAngularVelocity({0, 0, 0});
+    b->rb->clearForces();
+  }
+  return pairs.getNumOverlappingPairs() == before;
 }
 
 void PhysicsWorld::OnAfterPhysicsStep() {
@@ -167,5 +197,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 
 size_t PhysicsWorld::triggerPairCount() const { return impl_->triggerPairs.size(); }
 size_t PhysicsWorld::contactPairCount() const { return impl_->contactPairs.size(); }
+size_t PhysicsWorld::quietStepCount() const { return impl_->quietSteps; }
+void PhysicsWorld::SetSkipQuietSteps(bool skip) { impl_->skipQuietSteps = skip; }
 
 }  // namespace vesper

@@ -116,6 +116,12 @@ class PhysicsWorld : public EngineSystem {
   /// Overlapping trigger pairs and touching solid pairs being tracked (for tests and tools).
   size_t triggerPairCount() const;
   size_t contactPairCount() const;
+  /// Steps taken while everything slept, which skip the simulation's work: no body moves, no
+  /// pair is tested, and the pairs overlapping and touching stay as they were.
+  size_t quietStepCount() const;
+  /// With false every step runs the whole simulation, quiet or not (to check that skipping
+  /// changes nothing).
+  void SetSkipQuietSteps(bool skip);
 
   struct Impl;
 

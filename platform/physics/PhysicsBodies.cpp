@@ -112,6 +112,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
   btVector3 v = b.rb->getLinearVelocity(), w = b.rb->getAngularVelocity();
   if (b.inWorld) dyn.removeRigidBody(b.rb.get());
   b.inWorld = false;
+  manifoldsTouched = true;
   std::sort(b.children.begin(), b.children.end(),
             [](const ColliderSlot* x, const ColliderSlot* y) { return x->order < y->order; });
   btTransform bodyPose = BodyPose(b);

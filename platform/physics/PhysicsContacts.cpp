@@ -115,7 +115,8 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex) {
 
 using namespace physics_detail;
 
-void PhysicsWorld::Impl::Deliver(ObjectId target, const std::function<void(Component&)>& hook, uint8_t only) {
+template <class HookFn>
+void PhysicsWorld::Impl::Deliver(ObjectId target, const HookFn& hook, uint8_t only) {
   SceneObject* o = world.Get(target);
   if (!o || !o->activeInHierarchy()) return;
   auto wants = [&](const Component* c) { return c && (!only || (c->hooks() & only)); };
@@ -131,8 +132,9 @@ void PhysicsWorld::Impl::Deliver(ObjectId target, const std::function<void(Compo
   }
 }
 
-std::vector<ObjectId> PhysicsWorld::Impl::Listeners(const Collider& c) const {
-  std::vector<ObjectId> out{c.objectId()};
+PhysicsWorld::Impl::ListenerIds PhysicsWorld::Impl::Listeners(const Collider& c) const {
+  ListenerIds out;
+  out.ids[out.count++] = c.objectId();
   const RigidBody* body = nullptr;
   if (c.slot_ && c.slot_->body)
     body = Resolve(*c.slot_->body);
@@ -141,7 +143,7 @@ std::vector<ObjectId> PhysicsWorld::Impl::Listeners(const Collider& c) const {
   // Otherwise a collider placed on its own while nothing joined or left since: it moves with no
   // body, and the walk up its parents (every step, for each static collider a trigger touches)
   // is spared.
-  if (body && body->objectId() != c.objectId()) out.push_back(body->objectId());
+  if (body && body->objectId() != c.objectId()) out.ids[out.count++] = body->objectId();
   return out;
 }
 
@@ -198,6 +200,13 @@ void PhysicsWorld::Impl::DrainPending() {
 }
 
 void PhysicsWorld::Impl::CollectStepEvents() {
+  if (quietStep && !manifoldsTouched) {
+    // The manifolds are those read last time: the same pairs overlap and touch, and nothing
+    // began or ended.
+    for (const PairKey& k : triggerPairs) pending.push_back({Event::Stay, k.first, k.second, {}, {}, {}, {}});
+    return;
+  }
+  manifoldsTouched = false;
   PairSet& curTrig = stepTriggers;
   curTrig.clear();
   std::vector<Touch>& curTouch = stepTouches;
@@ -273,6 +282,7 @@ void PhysicsWorld::Impl::CollectStepEvents() {
 }
 
 void PhysicsWorld::Impl::EndPairsOf(ComponentId id) {
+  manifoldsTouched = true;  // the pair lists no longer match the manifolds read
   auto involves = [id](const PairKey& k) { return k.first == id || k.second == id; };
   // A pair whose enter is still queued behind the event being delivered was never announced:
   // its enter is dropped (the pair is gone) and it gets no exit either.

@@ -71,6 +71,9 @@ void PhysicsWorld::Impl::RemoveOwn(ColliderSlot& s) {
   std::erase(wokenStatics, s.own.get());
   dyn.removeCollisionObject(s.own.get());
   s.own.reset();
+  if (s.ownFollows) --followers;
+  s.ownFollows = false;
+  manifoldsTouched = true;
 }
 
 void PhysicsWorld::Impl::AddOwn(ColliderSlot& s, const Collider& c) {
@@ -88,7 +91,10 @@ void PhysicsWorld::Impl::AddOwn(ColliderSlot& s, const Collider& c) {
   o->setWorldTransform(s.pose);
   o->setInterpolationWorldTransform(s.pose);
   s.own = std::move(o);
+  s.ownFollows = s.body != nullptr;
+  if (s.ownFollows) ++followers;
   dyn.addCollisionObject(s.own.get(), int(1u << s.layer), -1);
+  manifoldsTouched = true;
   if (!s.body) WakeStatic(*s.own);
 }
 

@@ -57,6 +57,7 @@ struct ColliderSlot {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   // Its own collision object when not part of a body's compound.
   std::unique_ptr<btCollisionObject> own;
+  bool ownFollows = false;                        // `own` moves with a body, so it never sleeps
   btTransform pose = btTransform::getIdentity();  // world pose (own) or pose in the body
   uint32_t stamp = 0;                             // the sync that last listed it as changed
 };
@@ -225,6 +226,7 @@ struct PhysicsWorld::Impl {
   // against sleeping bodies each step, which was most of a quiet level's step. One that joins,
   // moves or changes layer is awake for the next step, so what it now touches is found.
   std::vector<btCollisionObject*> wokenStatics;
+  size_t followers = 0;  // own collision objects that move with a body
   void WakeStatic(btCollisionObject& o) {
     o.setActivationState(ACTIVE_TAG);
     if (std::find(wokenStatics.begin(), wokenStatics.end(), &o) == wokenStatics.end()) wokenStatics.push_back(&o);
@@ -233,6 +235,23 @@ struct PhysicsWorld::Impl {
     for (btCollisionObject* o : wokenStatics) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics.clear();
   }
+
+  // A step in which every collision object sleeps does nothing in Bullet but keep its broadphase
+  // tidy: sleeping bodies are not moved, sleeping pairs are not tested, and sleeping islands are
+  // not solved. Such a step runs only that housekeeping and what Bullet does to every sleeping
+  // body (velocities and forces cleared), so it ends exactly where the whole step would.
+  bool quietStep = false;
+  bool skipQuietSteps = true;
+  size_t quietSteps = 0;
+  /// Whether the step about to run is such a step: no static woken, nothing that follows a
+  /// body, and every body asleep (a kinematic one never is).
+  bool Quiet() const;
+  /// Runs a quiet step. Returns false if the broadphase dropped a pair doing so.
+  bool StepQuiet();
+  // Whether the contact manifolds may differ from those CollectStepEvents last read: set by
+  // any step that runs Bullet's narrow phase and by anything that adds or removes a collision
+  // object. While it is clear, a quiet step's events are the last step's pairs staying.
+  bool manifoldsTouched = true;
 
   // --- Bodies, membership and sync (PhysicsBodies.cpp) ---
   void RebuildBody(BodySlot& b);
@@ -256,11 +275,19 @@ struct PhysicsWorld::Impl {
   void WriteBack();
 
   // --- Triggers and contacts (PhysicsContacts.cpp) ---
-  /// Calls `hook` on the object's enabled components; with `only` (Hook:: bits), on those whose
-  /// type overrides one of those hooks.
-  void Deliver(ObjectId target, const std::function<void(Component&)>& hook, uint8_t only = 0);
+  /// Calls `hook(Component&)` on the object's enabled components; with `only` (Hook:: bits), on
+  /// those whose type overrides one of those hooks. A template, not a std::function: a stay
+  /// goes out every step, and wrapping its hook cost an allocation per side.
+  template <class HookFn>
+  void Deliver(ObjectId target, const HookFn& hook, uint8_t only = 0);
   /// The objects that hear about a collider's contacts: its own and its body's.
-  std::vector<ObjectId> Listeners(const Collider& c) const;
+  struct ListenerIds {
+    ObjectId ids[2];
+    int count = 0;
+    const ObjectId* begin() const { return ids; }
+    const ObjectId* end() const { return ids + count; }
+  };
+  ListenerIds Listeners(const Collider& c) const;
   void Dispatch(const Event& e);
   /// Runs queued events unless a dispatch is already running (which will get to them).
   void DrainPending();
