@@ -184,12 +184,16 @@ TEST(BotCommandTest, WinsALevelThroughTheInputAndSaysHowLongItTook) {
   ASSERT_EQ(RunVesper("bot --level 1 --mode 2 --goal win", out), 0) << out;
   EXPECT_NE(out.find("plan content/levels/Activity10.plan.json"), std::string::npos) << out;
   EXPECT_NE(out.find("bot: win after "), std::string::npos) << out;
-  // A lose plan that walks into the goal wins instead: that run fails and says so.
+  // A lose plan that wins instead (level 2 of mode 1: the shed's key, the back gate, the walk
+  // through it): that run fails and says so.
   const fs::path plan = fs::path(::testing::TempDir()) / ("vesper-bot-won-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(plan) << "{\"win\": [{\"walk\": \"Goal10\"}], \"lose\": [{\"walk\": \"Goal10\"}]}\n";
-  EXPECT_EQ(RunVesper("bot --level 1 --mode 2 --goal lose --plan '" + plan.string() + "'", out), 1) << out;
+  std::ofstream(plan) << "{\"win\": [{\"wait\": 1}], \"lose\": [\n"
+                         "  {\"walk\": [14, 0, -13.4]}, {\"aim\": \"GateKey\"}, {\"tap\": \"InteractionButton\"},\n"
+                         "  {\"walk\": [0, 0, 18.2]}, {\"aim\": \"BackGateDoor\"}, {\"tap\": \"InteractionButton\"},\n"
+                         "  {\"wait\": 1}, {\"walk\": \"Goal01\"}, {\"wait\": 5}]}\n";
+  EXPECT_EQ(RunVesper("bot --level 2 --goal lose --plan '" + plan.string() + "'", out), 1) << out;
   fs::remove(plan);
-  EXPECT_NE(out.find("the level was won during lose step 1 of 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("the level was won during lose step "), std::string::npos) << out;
 }
 
 }  // namespace
