@@ -4,6 +4,8 @@
 // name colliders by handle, so hooks may hide, destroy or create anything.
 #include "platform/physics/Physics.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -14,17 +16,30 @@ VESPER_ENGINE_SYSTEM(PhysicsWorld, SystemOrder::Physics);
 
 using namespace physics_detail;
 
-PhysicsWorld::Impl::Impl(World& w) : world(w) {
+PhysicsWorld::Impl::Impl(World& w)
+    : world(w),
+      config(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics(
+          std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get())),
+      dyn(*dynamics),
+      pairRules(InstallPairRules(*broadphase, *dispatcher, *config)) {
   dyn.setGravity({0, -9.81f, 0});
   // Only what is awake gets its bounds refreshed each step: static colliders sleep between the
   // steps they move in (WakeStatic), and whatever moves a body wakes it.
   dyn.setForceUpdateAllAabbs(false);
-  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-  sphereBox.solid = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-  boxSphere.solid = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
-  boxSphere.sphereFirst = false;
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+}
+
+void PhysicsWorld::Impl::WakeStatic(btCollisionObject& o) {
+  o.setActivationState(ACTIVE_TAG);
+  if (std::find(wokenStatics.begin(), wokenStatics.end(), &o) == wokenStatics.end()) wokenStatics.push_back(&o);
+}
+
+void PhysicsWorld::Impl::SleepStatics() {
+  for (btCollisionObject* o : wokenStatics) o->setActivationState(ISLAND_SLEEPING);
+  wokenStatics.clear();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -53,6 +68,7 @@ void PhysicsWorld::Add(Collider& c) {
   s->layer = std::clamp(c.object().layer(), 0, 31);
   s->parentSeen = c.transform().parentObject().id();
   s->trigger = c.isTrigger;
+  s->pose = std::make_unique<btTransform>(btTransform::getIdentity());
   impl_->UpdateShape(*s, c);
   c.slot_ = s.get();
   impl_->colliders.push_back(std::move(s));
@@ -126,7 +142,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
 void PhysicsWorld::OnPhysicsStep(float step) {
   Impl& m = *impl_;
   m.Sync(false);
-  for (auto& b : m.bodies) b->preVelocity = b->inWorld ? b->rb->getLinearVelocity() : btVector3(0, 0, 0);
+  for (auto& b : m.bodies) b->preVelocity = b->inWorld ? V(b->rb->getLinearVelocity()) : Vec3{};
   m.quietStep = m.skipQuietSteps && m.Quiet();
   if (m.quietStep) {
     ++m.quietSteps;
@@ -148,7 +164,7 @@ bool PhysicsWorld::Impl::Quiet() const {
 }
 
 bool PhysicsWorld::Impl::StepQuiet() {
-  btOverlappingPairCache& pairs = *broadphase.getOverlappingPairCache();
+  btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
   const int before = pairs.getNumOverlappingPairs();
   // The broadphase's incremental upkeep (tree balancing, pairs whose boxes parted) runs every
   // step, so later steps find their pairs in the order they would have.

@@ -1,6 +1,8 @@
 // Rigid bodies on Bullet and which colliders make up each one's shape; the sync that carries
 // transforms and settings into the simulation before a step and dynamic bodies' poses back
 // after it.
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -121,19 +123,19 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     ColliderSlot& cs = *b.children[i];
     Collider* c = Resolve(cs);
     cs.child = int(i);
-    cs.pose = bodyPose.inverse() * ColliderPose(*c, c->shape());
+    *cs.pose = bodyPose.inverse() * ColliderPose(*c, c->shape());
     group |= 1u << cs.layer;
   }
   b.empty = b.children.empty();
-  b.direct = b.children.size() == 1 && SamePoseInBody(b.children[0]->pose, btTransform::getIdentity(), bodyPose);
+  b.direct = b.children.size() == 1 && SamePoseInBody(*b.children[0]->pose, btTransform::getIdentity(), bodyPose);
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = b.placeholder.get();
   if (b.direct) {
-    b.children[0]->pose = btTransform::getIdentity();
+    *b.children[0]->pose = btTransform::getIdentity();
     shape = b.children[0]->shape.get();
   } else if (!b.empty) {
     compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
-    for (ColliderSlot* cs : b.children) compound->addChildShape(cs->pose, cs->shape.get());
+    for (ColliderSlot* cs : b.children) compound->addChildShape(*cs->pose, cs->shape.get());
     shape = compound.get();
   }
   if (b.empty) group = 1u << std::clamp(world.Get(b.object)->layer(), 0, 31);
@@ -367,8 +369,8 @@ void PhysicsWorld::Impl::Sync(bool everything) {
     if (!c) continue;
     if (s->own) {
       btTransform p = ColliderPose(*c, c->shape());
-      if (!(p == s->pose)) {
-        s->pose = p;
+      if (!(p == *s->pose)) {
+        *s->pose = p;
         s->own->setWorldTransform(p);
         dyn.updateSingleAabb(s->own.get());
         if (!s->body) WakeStatic(*s->own);
@@ -377,11 +379,11 @@ void PhysicsWorld::Impl::Sync(bool everything) {
       BodySlot& b = *s->body;
       btTransform bodyPose = BodyPose(b);
       btTransform p = bodyPose.inverse() * ColliderPose(*c, c->shape());
-      if (SamePoseInBody(p, s->pose, bodyPose)) continue;
+      if (SamePoseInBody(p, *s->pose, bodyPose)) continue;
       if (b.direct) {
         b.dirty = anyBodyDirty = true;  // moved off the body's centre: it needs a compound now
       } else {
-        s->pose = p;
+        *s->pose = p;
         b.compound->updateChildTransform(s->child, p, true);
         // A sleeping body's bounds are not refreshed by the step.
         if (b.inWorld) dyn.updateSingleAabb(b.rb.get());

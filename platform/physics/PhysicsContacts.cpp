@@ -1,5 +1,7 @@
 // Trigger overlaps and solid contacts: which pairs Bullet looks at, what began, lasted or ended
 // in a step (read from the step's contact manifolds), and delivering the hooks afterwards.
+#include <btBulletDynamicsCommon.h>
+
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vesper {
@@ -19,6 +21,46 @@ Role RoleOf(const btCollisionObject* o) {
     r.dynamic = !b->kinematic;
     r.body = b;
   }
+  return r;
+}
+
+namespace {
+
+/// Which pairs Bullet should look at: triggers against anything when one side moves with a
+/// body; solids when one side is a dynamic body. Static against static never.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+/// Makes the pair test of a sphere and a box: an exact overlap test when one of them is a
+/// trigger, Bullet's own test otherwise.
+struct TriggerSphereBoxFunc : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* solid = nullptr;  // Bullet's own for the pair
+  bool sphereFirst = true;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override;
+};
+
+}  // namespace
+
+struct PairRules {
+  PairFilter filter;
+  TriggerSphereBoxFunc sphereBox, boxSphere;
+};
+
+void PairRulesDeleter::operator()(PairRules* r) const { delete r; }
+
+std::unique_ptr<PairRules, PairRulesDeleter> InstallPairRules(btDbvtBroadphase& broadphase,
+                                                              btCollisionDispatcher& dispatcher,
+                                                              btDefaultCollisionConfiguration& config) {
+  std::unique_ptr<PairRules, PairRulesDeleter> r(new PairRules);
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&r->filter);
+  r->sphereBox.solid = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  r->boxSphere.solid = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+  r->boxSphere.sphereFirst = false;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &r->sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &r->boxSphere);
   return r;
 }
 
@@ -211,9 +253,9 @@ void PhysicsWorld::Impl::CollectStepEvents() {
   curTrig.clear();
   std::vector<Touch>& curTouch = stepTouches;
   curTouch.clear();
-  int n = dispatcher.getNumManifolds();
+  int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
     if (!points) continue;
     const btCollisionObject* o0 = m->getBody0();
@@ -238,7 +280,7 @@ void PhysicsWorld::Impl::CollectStepEvents() {
         if (!(d < curTouch.back().minDistance)) continue;
         curTouch.pop_back();
       }
-      auto vel = [](const ColliderSlot* s) { return s->body ? V(s->body->preVelocity) : Vec3{}; };
+      auto vel = [](const ColliderSlot* s) { return s->body ? s->body->preVelocity : Vec3{}; };
       bool firstIs0 = k.first == c0->id;
       Vec3 nrm = V(pt.m_normalWorldOnB);  // from body 1 toward body 0
       curTouch.push_back({k, uint32_t(curTouch.size()), d,

@@ -1,5 +1,7 @@
 // Ray casts and overlap tests against the physics world, filtered by layer masks and trigger
 // settings, and the static conveniences on the current world's physics.
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <set>
 
@@ -36,14 +38,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(to - from) > 0) n = -n;
     if (all) {
-      hits.push_back({s, r.m_hitFraction, n});
+      hits.push_back({s, r.m_hitFraction, V(n)});
       m_collisionObject = r.m_collisionObject;
       return m_closestHitFraction;  // keep going to the end of the ray
     }
     if (hits.empty())
-      hits.push_back({s, r.m_hitFraction, n});
+      hits.push_back({s, r.m_hitFraction, V(n)});
     else
-      hits[0] = {s, r.m_hitFraction, n};
+      hits[0] = {s, r.m_hitFraction, V(n)};
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     return r.m_hitFraction;
@@ -78,7 +80,7 @@ bool PhysicsWorld::Impl::OnLayers(const ColliderSlot& s, LayerMask mask) const {
 
 bool PhysicsWorld::Impl::StartsInside(const ColliderSlot& s, const btCollisionObject* o, const btVector3& p) const {
   if (s.kind == ColliderShape::Kind::Mesh) return false;
-  btTransform t = s.inCompound ? o->getWorldTransform() * s.pose : o->getWorldTransform();
+  btTransform t = s.inCompound ? o->getWorldTransform() * *s.pose : o->getWorldTransform();
   btVector3 local = t.invXform(p);
   ColliderShape cs;
   cs.kind = s.kind;
@@ -93,7 +95,7 @@ void PhysicsWorld::Impl::FillHit(const RayHit& h, const Vec3& origin, const Vec3
   out.object = c ? c->object().ref() : ObjectRef();
   out.distance = float(h.fraction) * length;
   out.point = origin + dir * out.distance;
-  out.normal = V(h.normal).Normalized();
+  out.normal = h.normal.Normalized();
 }
 
 std::vector<RayHit> PhysicsWorld::Impl::CastRay(const Vec3& origin, const Vec3& dir, float length, LayerMask mask,

@@ -1,12 +1,18 @@
 // Building Bullet shapes from collider shapes (scaled by their transforms), and the own
 // collision objects of colliders outside any body's compound.
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
+#include <type_traits>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vesper {
 
 using namespace physics_detail;
+
+// A mesh's vertices are kept as floats for Bullet to read in place.
+static_assert(std::is_same_v<btScalar, float>, "Bullet built with double precision: ColliderSlot::meshVertices");
 
 // Rebuilds the shape if what it is made from changed. Returns true if it did.
 bool PhysicsWorld::Impl::UpdateShape(ColliderSlot& s, const Collider& c) {
@@ -87,9 +93,9 @@ void PhysicsWorld::Impl::AddOwn(ColliderSlot& s, const Collider& c) {
   if (s.body) o->setActivationState(DISABLE_DEACTIVATION);
   o->setUserIndex(kColliderObject);
   o->setUserPointer(&s);
-  s.pose = ColliderPose(c, c.shape());
-  o->setWorldTransform(s.pose);
-  o->setInterpolationWorldTransform(s.pose);
+  *s.pose = ColliderPose(c, c.shape());
+  o->setWorldTransform(*s.pose);
+  o->setInterpolationWorldTransform(*s.pose);
   s.own = std::move(o);
   s.ownFollows = s.body != nullptr;
   if (s.ownFollows) ++followers;

@@ -5,10 +5,9 @@
 // The work is spread over files by subject: shapes (PhysicsShapes.cpp), body membership and
 // the sync with transforms (PhysicsBodies.cpp), trigger and contact tracking
 // (PhysicsContacts.cpp), ray casts and overlaps (PhysicsQueries.cpp), and the public face of
-// the world (Physics.cpp). Bullet's headers are seen only by those files.
+// the world (Physics.cpp). Bullet's headers are included by those files alone: here Bullet's
+// classes are only named and held by pointer, so this header includes no third-party header.
 #pragma once
-
-#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +24,23 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsShapes.h"
 #include "platform/physics/RigidBody.h"
+
+class btBroadphaseProxy;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btQuaternion;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+class btSphereShape;
+class btTransform;
+class btTriangleIndexVertexArray;
+class btVector3;
+struct btDbvtBroadphase;
+struct btDefaultMotionState;
 
 namespace vesper {
 
@@ -52,14 +68,16 @@ struct ColliderSlot {
   Vec3 meshScale;
   const void* meshSource = nullptr;
   size_t meshIndexCount = 0;
-  std::vector<btScalar> meshVertices;
+  std::vector<float> meshVertices;  // Bullet's scalars (PhysicsShapes.cpp checks they are float)
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   // Its own collision object when not part of a body's compound.
   std::unique_ptr<btCollisionObject> own;
-  bool ownFollows = false;                        // `own` moves with a body, so it never sleeps
-  btTransform pose = btTransform::getIdentity();  // world pose (own) or pose in the body
-  uint32_t stamp = 0;                             // the sync that last listed it as changed
+  bool ownFollows = false;  // `own` moves with a body, so it never sleeps
+  // World pose (own) or pose in the body; identity to begin with. On the heap so this header
+  // needs no Bullet type whole; it is read only when the collider moved or its body is rebuilt.
+  std::unique_ptr<btTransform> pose;
+  uint32_t stamp = 0;  // the sync that last listed it as changed
 };
 
 struct BodySlot {
@@ -88,13 +106,27 @@ struct BodySlot {
   Vec3 writtenPos;
   Quat writtenRot;
   bool moved = true;  // its object moved since the last sync
-  btVector3 preVelocity{0, 0, 0};
+  Vec3 preVelocity;   // its velocity before the step, for the contacts it began
 };
 
-inline btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion BQ(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat VQ(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+// Between Vesper's and Bullet's vectors. Templates, so that only the .cpp files that call them
+// need Bullet's types whole, and the calls stay inline.
+template <class BtVector3 = btVector3>
+BtVector3 B(const Vec3& v) {
+  return BtVector3(v.x, v.y, v.z);
+}
+template <class BtVector3>
+Vec3 V(const BtVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+template <class BtQuaternion = btQuaternion>
+BtQuaternion BQ(const Quat& q) {
+  return BtQuaternion(q.x, q.y, q.z, q.w);
+}
+template <class BtQuaternion>
+Quat VQ(const BtQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
 
 /// What a collision object stands for, as far as pair filtering and contacts care.
 struct Role {
@@ -105,21 +137,15 @@ struct Role {
 };
 Role RoleOf(const btCollisionObject* o);
 
-/// Which pairs Bullet should look at: triggers against anything when one side moves with a
-/// body; solids when one side is a dynamic body. Static against static never.
-struct PairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+/// Which pairs Bullet looks at and how a trigger's sphere-box pairs are tested, installed on a
+/// world's broadphase and dispatcher (PhysicsContacts.cpp), which use them until torn down.
+struct PairRules;
+struct PairRulesDeleter {
+  void operator()(PairRules* r) const;
 };
-
-/// Makes the pair test of a sphere and a box: an exact overlap test when one of them is a
-/// trigger (PhysicsContacts.cpp), Bullet's own test otherwise.
-struct TriggerSphereBoxFunc : btCollisionAlgorithmCreateFunc {
-  btCollisionAlgorithmCreateFunc* solid = nullptr;  // Bullet's own for the pair
-  bool sphereFirst = true;
-  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                 const btCollisionObjectWrapper* w0,
-                                                 const btCollisionObjectWrapper* w1) override;
-};
+std::unique_ptr<PairRules, PairRulesDeleter> InstallPairRules(btDbvtBroadphase& broadphase,
+                                                              btCollisionDispatcher& dispatcher,
+                                                              btDefaultCollisionConfiguration& config);
 
 /// The collider a collision object (and, for a compound, its child index) stands for.
 ColliderSlot* SlotOf(const btCollisionObject* o, int childIndex);
@@ -142,8 +168,8 @@ struct Event {
 /// One hit of a ray cast, before it is turned into a RaycastHit.
 struct RayHit {
   ColliderSlot* slot;
-  btScalar fraction;
-  btVector3 normal;
+  float fraction;
+  Vec3 normal;
 };
 
 }  // namespace physics_detail
@@ -159,13 +185,15 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   World& world;
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
-  physics_detail::PairFilter filter;
-  physics_detail::TriggerSphereBoxFunc sphereBox, boxSphere;
+  // Bullet's world and its parts, made in this order by the constructor. Held by pointer so
+  // this header names them only; a step reaches each a handful of times.
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  btDiscreteDynamicsWorld& dyn;
+  std::unique_ptr<physics_detail::PairRules, physics_detail::PairRulesDeleter> pairRules;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // in the order they joined
   std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -208,8 +236,9 @@ struct PhysicsWorld::Impl {
   Collider* Resolve(const ColliderSlot& s) const { return static_cast<Collider*>(world.Get(s.id)); }
   RigidBody* Resolve(const BodySlot& b) const { return static_cast<RigidBody*>(world.Get(b.id)); }
 
-  static btTransform Pose(const Vec3& p, const Quat& q) {
-    return btTransform(physics_detail::BQ(q), physics_detail::B(p));
+  template <class BtTransform = btTransform>
+  static BtTransform Pose(const Vec3& p, const Quat& q) {
+    return BtTransform(physics_detail::BQ(q), physics_detail::B(p));
   }
   /// The collider's shape pose in the world: its centre, turned with its object.
   static btTransform ColliderPose(const Collider& c, const ColliderShape& s);
@@ -227,14 +256,8 @@ struct PhysicsWorld::Impl {
   // moves or changes layer is awake for the next step, so what it now touches is found.
   std::vector<btCollisionObject*> wokenStatics;
   size_t followers = 0;  // own collision objects that move with a body
-  void WakeStatic(btCollisionObject& o) {
-    o.setActivationState(ACTIVE_TAG);
-    if (std::find(wokenStatics.begin(), wokenStatics.end(), &o) == wokenStatics.end()) wokenStatics.push_back(&o);
-  }
-  void SleepStatics() {
-    for (btCollisionObject* o : wokenStatics) o->setActivationState(ISLAND_SLEEPING);
-    wokenStatics.clear();
-  }
+  void WakeStatic(btCollisionObject& o);
+  void SleepStatics();
 
   // A step in which every collision object sleeps does nothing in Bullet but keep its broadphase
   // tidy: sleeping bodies are not moved, sleeping pairs are not tested, and sleeping islands are
