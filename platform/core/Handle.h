@@ -6,6 +6,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -60,14 +61,56 @@ class ObjectRef {
   ObjectId id_{};
 };
 
-/// `dynamic_cast<T*>(c)`, quicker when `c` is exactly a T, as most typed look-ups find: two
-/// type names compared cost a fraction of the cast's search of the class hierarchy. C must be
-/// complete where this is used (it is, wherever T is).
+class ComponentType;
+
+namespace detail {
+/// One address per C++ type: the key its reflected type is registered under (Registry::KeyOf).
+template <class T>
+const void* TypeKey() {
+  static const char key = 0;
+  return &key;
+}
+/// The reflected type registered under `key` if its whole base chain came from VESPER_COMPONENT
+/// declarations, else null (a chain registered by hand need not mirror the C++ classes). `seen`
+/// keeps the registry's size at a miss, so a miss is looked up again only once it has grown.
+const ComponentType* DeclaredType(const void* key, size_t& seen);
+/// Aborts naming both types: a component's C++ class derives from `want` while its declared
+/// base chain does not lead there (a VESPER_COMPONENT naming the wrong base).
+[[noreturn]] void ChainMismatch(const ComponentType* type, const ComponentType* want);
+
+/// T's declared reflected type, looked up once it exists. Main loop only, as components are.
+template <class T>
+const ComponentType* DeclaredTypeOf() {
+  static const ComponentType* found = nullptr;
+  static size_t seen = ~size_t(0);
+  if (!found) found = DeclaredType(TypeKey<T>(), seen);
+  return found;
+}
+}  // namespace detail
+
+/// `dynamic_cast<T*>(c)`, quicker. A component's reflected type is its exact class, so an equal
+/// key is a T without a cast; and a declared chain (VESPER_COMPONENT bases, each one checked to
+/// be a C++ base) answers by whether it passes T's declared type, also without one. Anything
+/// else (unregistered classes, chains registered by hand) takes the cast.
+/// C must be complete where this is used (it is, wherever T is).
 template <class T, class C>
 T* ComponentCast(C* c) {
   if (!c) return nullptr;
-  if constexpr (std::is_base_of_v<C, T>)
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_base_of_v<std::remove_cv_t<C>, U>) {
+    if (const auto* type = c->type()) {
+      if (type->key == detail::TypeKey<U>()) return static_cast<T*>(c);
+      if (const ComponentType* want = type->declaredChain ? detail::DeclaredTypeOf<U>() : nullptr) {
+        auto t = type->base;
+        while (t && t != want) t = t->base;
+        if (t) return static_cast<T*>(c);
+#if VESPER_THREAD_CHECKS
+        if (dynamic_cast<T*>(c)) detail::ChainMismatch(type, want);
+#endif
+        return nullptr;
+      }
+    }
+  }
   return dynamic_cast<T*>(c);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/core/Registry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -32,6 +34,26 @@ const ComponentType* Registry::FindByKey(const void* key) const {
     if (t->key == key) return t.get();
   return nullptr;
 }
+
+namespace detail {
+const ComponentType* DeclaredType(const void* key, size_t& seen) {
+  const Registry& r = Registry::Instance();
+  if (r.typeCount() == seen) return nullptr;
+  const ComponentType* t = r.FindByKey(key);
+  if (t && t->declaredChain) return t;
+  seen = r.typeCount();
+  return nullptr;
+}
+
+void ChainMismatch(const ComponentType* type, const ComponentType* want) {
+  std::fprintf(stderr,
+               "vesper: %s derives from %s, but its VESPER_COMPONENT base chain does not lead there; name its "
+               "nearest declared base in VESPER_COMPONENT\n",
+               type->name.c_str(), want->name.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+}  // namespace detail
 
 const EnumInfo* Registry::FindEnum(const void* key) const {
   for (auto& [k, e] : enums_)

@@ -140,6 +140,9 @@ class ComponentType {
   const ComponentType* base = nullptr;
   std::function<std::unique_ptr<Component>()> factory;  ///< empty for abstract types
   uint8_t hooks = Hook::All;                            ///< the per-step hooks the type overrides (ComponentHooks.h)
+  /// Declared with VESPER_COMPONENT, as is every base up the chain: the chain then names every
+  /// reflected C++ base, so a typed look-up may trust it (ComponentCast).
+  bool declaredChain = false;
 
   template <class C, class M>
   ComponentType& Field(std::string fieldName, M C::*member);
@@ -188,8 +191,7 @@ class Registry {
 
   template <class T>
   static const void* KeyOf() {
-    static const char key = 0;
-    return &key;
+    return detail::TypeKey<T>();
   }
 
   /// Registers T under `name`, or returns the existing entry (registration is idempotent).
@@ -211,6 +213,7 @@ class Registry {
   const ComponentType* FindByKey(const void* key) const;
   const EnumInfo* FindEnum(const void* key) const;
   std::vector<const ComponentType*> Types() const;
+  size_t typeCount() const { return types_.size(); }
 
   enum class CallResult { Ok, NoSuchOperation, BadArgument };
   /// Calls `operation` on `target`, choosing among same-named overloads by the argument.
@@ -517,12 +520,14 @@ ComponentType& Registry::Declare() {
   using Base = typename T::VesperBase;
   if constexpr (std::is_same_v<Base, Component>) {
     ComponentType& t = Register<T>(T::VesperName());
+    t.declaredChain = true;
     T::Reflect(t);
     return t;
   } else {
     // A base declared in this form is declared first; any other base must be registered already.
     if constexpr (detail::Declares<Base>::value) Declare<Base>();
     ComponentType& t = Register<T, Base>(T::VesperName());
+    t.declaredChain = t.base && t.base->declaredChain;
     T::Reflect(t);
     return t;
   }

@@ -110,7 +110,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     builtAll_.push_back(o.id_);
     if (!parent || !parent->object().inOpenBuild_) built_.push_back(o.id_);
   }
-  orderDirty_ = true;
+  OrderChanged();
   return o;
 }
 
@@ -137,35 +137,53 @@ Component* World::Get(ComponentId id) const {
   return s.generation == id.generation ? s.c.get() : nullptr;
 }
 
+// Depth-first from `o`; false once `fn` asked to stop. Children by index: `fn` may add some.
+template <class Fn>
+bool World::Visit(SceneObject& o, Fn& fn) const {
+  if (!fn(o)) return false;
+  const std::vector<ObjectId>& children = o.transform_.children_;
+  for (size_t i = 0; i < children.size(); ++i)
+    if (SceneObject* child = Get(children[i]))
+      if (!Visit(*child, fn)) return false;
+  return true;
+}
+
 void World::ForEachObject(const std::function<bool(SceneObject&)>& fn) const {
-  std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-    if (!fn(o)) return false;
-    for (ObjectId c : o.transform_.children_)
-      if (SceneObject* child = Get(c))
-        if (!visit(*child)) return false;
-    return true;
-  };
-  for (ObjectId r : roots_)
-    if (SceneObject* o = Get(r))
-      if (!visit(*o)) return;
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (SceneObject* o = Get(roots_[i]))
+      if (!Visit(*o, fn)) return;
 }
 
 SceneObject* World::FindObject(std::string_view name) const {
   SceneObject* found = nullptr;
-  ForEachObject([&](SceneObject& o) {
+  auto match = [&](SceneObject& o) {
     if (o.name_ == name) found = &o;
     return found == nullptr;
-  });
+  };
+  for (size_t i = 0; i < roots_.size() && !found; ++i)
+    if (SceneObject* o = Get(roots_[i])) Visit(*o, match);
   return found;
+}
+
+const std::vector<ComponentId>& World::LookupOrder() const {
+  if (lookupBuiltAt_ == orderEdits_) return lookupOrder_;
+  lookupOrder_.clear();
+  auto add = [&](SceneObject& o) {
+    lookupOrder_.insert(lookupOrder_.end(), o.components_.begin(), o.components_.end());
+    return true;
+  };
+  for (ObjectId r : roots_)
+    if (SceneObject* o = Get(r)) Visit(*o, add);
+  lookupBuiltAt_ = orderEdits_;
+  return lookupOrder_;
 }
 
 std::vector<Component*> World::ComponentsInOrder() const {
   std::vector<Component*> out;
-  ForEachObject([&](SceneObject& o) {
-    for (ComponentId id : o.components_)
-      if (Component* c = Get(id)) out.push_back(c);
-    return true;
-  });
+  const std::vector<ComponentId>& order = LookupOrder();
+  out.reserve(order.size());
+  for (ComponentId id : order)
+    if (Component* c = Get(id)) out.push_back(c);
   return out;
 }
 
@@ -191,7 +209,7 @@ Component* World::AddComponent(SceneObject& obj, std::unique_ptr<Component> c, c
   comp.type_ = type;
   comp.hooks_ = hooks;
   obj.components_.push_back(comp.id_);
-  orderDirty_ = true;
+  OrderChanged();
   // Objects of an open build are still hidden; a shown object is live, build or not.
   if (obj.activeInHierarchy_) {
     comp.created_ = true;
@@ -345,7 +363,7 @@ void World::Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex)
   ++hierarchyEdits_;
   obj.transform_.parent_ = newParent ? newParent->id_ : ObjectId{};
   obj.transform_.Invalidate();
-  orderDirty_ = true;
+  OrderChanged();
   bool shouldBeActive = obj.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
   if (!shouldBeActive && obj.activeInHierarchy_ && !attachments_.empty() && !obj.inOpenBuild_) ReleaseAttachments(obj);
   if (obj.inOpenBuild_) {
@@ -438,7 +456,7 @@ void World::DestroyComponentNow(ComponentId id) {
   slot.generation = uint16_t(slot.generation + 1 == 0 ? 1 : slot.generation + 1);
   slot.hideEpoch++;
   freeComponents_.push_back(id.index);
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void World::DestroyNow(ObjectId id) {
@@ -483,7 +501,7 @@ void World::DestroyNow(ObjectId id) {
     freeObjects_.push_back(oid.index);
     --liveObjects_;
   }
-  orderDirty_ = true;
+  OrderChanged();
 }
 
 void World::RunDestruction() {
@@ -603,11 +621,7 @@ void World::SetAppBackground(bool background) {
 }
 
 void World::RebuildOrder() {
-  order_.clear();
-  ForEachObject([&](SceneObject& o) {
-    for (ComponentId id : o.components_) order_.push_back(id);
-    return true;
-  });
+  order_ = LookupOrder();
   orderDirty_ = false;
   for (HookList* l : {&waiting_, &frameHooks_, &physicsHooks_}) {
     l->entries.clear();

@@ -81,6 +81,11 @@ class World {
   std::vector<Component*> ComponentsInOrder() const;
   template <class T>
   T* FindComponent() const;  ///< first T in depth-first order, shown or hidden
+  /// The first T in depth-first order for which `pred(T&)` is true. Cheap to call every frame:
+  /// the Ts are listed once per change to the order (objects or components made, destroyed or
+  /// moved), so a call visits only them.
+  template <class T, class Pred>
+  T* FindComponent(Pred&& pred) const;
   template <class T>
   std::vector<T*> FindComponents() const;
   size_t objectCount() const { return liveObjects_; }
@@ -148,7 +153,7 @@ class World {
   Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type);
   Component* AddComponent(SceneObject& obj, std::unique_ptr<Component> c, const ComponentType* type, uint8_t hooks);
   void Reparent(SceneObject& obj, SceneObject* newParent, int siblingIndex = -1);
-  void MarkOrderDirty() { orderDirty_ = true; }
+  void MarkOrderDirty() { OrderChanged(); }
   /// A watched object moved (Transform::Watch); each is listed once until taken.
   void NoteMoved(ObjectId id) { moved_.push_back(id); }
   /// Hands over the watched objects that moved, or changed layer, since the last call (some
@@ -208,6 +213,28 @@ class World {
 
   std::vector<ComponentId> order_;
   bool orderDirty_ = true;
+  uint64_t orderEdits_ = 0;  // counts changes to the depth-first order of components
+  void OrderChanged() {
+    orderDirty_ = true;
+    ++orderEdits_;
+  }
+  // Look-ups keep their own copy of the order (rebuilding order_ resets the hook lists, which
+  // must not happen under a walk), and per C++ type the ids of its components in that order.
+  // Both are good while orderEdits_ is what they were built at.
+  struct TypedList {
+    const void* key;
+    uint64_t builtAt;
+    std::vector<ComponentId> ids;
+  };
+  mutable std::vector<ComponentId> lookupOrder_;
+  mutable uint64_t lookupBuiltAt_ = ~uint64_t(0);
+  mutable std::vector<std::unique_ptr<TypedList>> typedLists_;  // boxed: a list stays put while walked
+  const std::vector<ComponentId>& LookupOrder() const;
+  template <class Fn>
+  bool Visit(SceneObject& o, Fn& fn) const;
+  /// The ids of the components that are Ts, in depth-first order.
+  template <class T>
+  const std::vector<ComponentId>& ComponentsOf() const;
   std::vector<ObjectId> moved_;  // see NoteMoved
 
   // Live components in depth-first order (by orderIndex_), one list per step hook, holding only
@@ -263,17 +290,45 @@ class World {
 };
 
 template <class T>
+const std::vector<ComponentId>& World::ComponentsOf() const {
+  const void* key = detail::TypeKey<std::remove_cv_t<T>>();
+  TypedList* list = nullptr;
+  for (const auto& l : typedLists_)
+    if (l->key == key) {
+      list = l.get();
+      break;
+    }
+  if (!list) list = typedLists_.emplace_back(new TypedList{key, ~uint64_t(0), {}}).get();
+  if (list->builtAt != orderEdits_) {
+    list->ids.clear();
+    for (ComponentId id : LookupOrder())
+      if (ComponentCast<T>(Get(id))) list->ids.push_back(id);
+    list->builtAt = orderEdits_;
+  }
+  return list->ids;
+}
+
+template <class T>
 T* World::FindComponent() const {
-  for (Component* c : ComponentsInOrder())
-    if (auto* t = ComponentCast<T>(c)) return t;
+  for (ComponentId id : ComponentsOf<T>())
+    if (auto* t = ComponentCast<T>(Get(id))) return t;
+  return nullptr;
+}
+
+template <class T, class Pred>
+T* World::FindComponent(Pred&& pred) const {
+  // By index: `pred` may change the scene, and with it the list.
+  const std::vector<ComponentId>& ids = ComponentsOf<T>();
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (auto* t = ComponentCast<T>(Get(ids[i])); t && pred(*t)) return t;
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindComponents() const {
   std::vector<T*> out;
-  for (Component* c : ComponentsInOrder())
-    if (auto* t = ComponentCast<T>(c)) out.push_back(t);
+  for (ComponentId id : ComponentsOf<T>())
+    if (auto* t = ComponentCast<T>(Get(id))) out.push_back(t);
   return out;
 }
 

@@ -45,9 +45,9 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 }
 
 Camera* Camera::Main(const World& world) {
-  for (Camera* c : world.FindComponents<Camera>())
-    if (c->isActiveAndEnabled() && c->object().CompareTag("MainCamera")) return c;
-  return nullptr;
+  // Called every frame by several components: this visits only the cameras.
+  return world.FindComponent<Camera>(
+      [](Camera& c) { return c.isActiveAndEnabled() && c.object().CompareTag("MainCamera"); });
 }
 
 Camera* Camera::main() {

@@ -65,3 +65,25 @@ TEST(Camera, MainIsTheShownCameraTaggedMainCamera) {
   auto& cam = main.AddComponent<Camera>();
   EXPECT_EQ(Camera::Main(w), &cam);
 }
+
+TEST(Camera, MainFollowsTheCameraBeingDisabledRetaggedOrDestroyed) {
+  World w;
+  SceneObject& first = w.CreateObject("first");
+  first.SetTag("MainCamera");
+  auto& a = first.AddComponent<Camera>();
+  SceneObject& second = w.CreateObject("second");
+  second.SetTag("MainCamera");
+  auto& b = second.AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(w), &a);
+  a.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(w), &b);
+  a.SetEnabled(true);
+  first.SetTag("Untagged");
+  EXPECT_EQ(Camera::Main(w), &b);
+  first.SetTag("MainCamera");
+  w.Destroy(first);
+  w.Step(0.01f);
+  EXPECT_EQ(Camera::Main(w), &b);
+  second.SetActive(false);
+  EXPECT_EQ(Camera::Main(w), nullptr);
+}
