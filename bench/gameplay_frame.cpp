@@ -21,9 +21,9 @@ constexpr float kDt = 1.0f / 60;
 // timed frames alone: valgrind --tool=callgrind --toggle-collect='*TimedStep*'.
 [[gnu::noinline]] void TimedStep(World& world) { world.Step(kDt); }
 
-// `warmUp` frames are run before timing: 120 gets past the first frames' set-up; 2000 also past
-// the nun's 30 s countdown of the default level, so every timed frame has her patrolling and
-// chasing on the navigation mesh, seeing, sensing and animating.
+// `warmUp` frames are run before timing: 120 gets past the first frames' set-up; 3720 (62 s) also
+// past the nun's 60 s countdown of the default level (mode 1 level 1), so every timed frame has
+// her patrolling and chasing on the navigation mesh, seeing, sensing and animating.
 void TimeFrames(benchmark::State& state, int warmUp) {
   const std::string content = std::string(VESPER_SOURCE_DIR) + "/content";
   vesper::Boot();
@@ -49,7 +49,7 @@ void TimeFrames(benchmark::State& state, int warmUp) {
 void GamePlayFrame(benchmark::State& state) { TimeFrames(state, 120); }
 BENCHMARK(GamePlayFrame)->Unit(benchmark::kMicrosecond);
 
-void GamePlayFrameNunOut(benchmark::State& state) { TimeFrames(state, 2000); }
+void GamePlayFrameNunOut(benchmark::State& state) { TimeFrames(state, 3720); }
 BENCHMARK(GamePlayFrameNunOut)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
