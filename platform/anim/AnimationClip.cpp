@@ -2,6 +2,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -23,10 +24,19 @@ float AnimCurve::Evaluate(float time) const {
   return Lerp(a.value, b.value, (time - a.time) / (b.time - a.time));
 }
 
-float AnimCurve::Evaluate(float time, uint32_t& hint) const {
-  if (keys.empty()) return 0;
-  if (time <= keys.front().time) return keys.front().value;
-  if (time >= keys.back().time) return keys.back().value;
+float AnimCurve::Evaluate(float time, uint32_t& hint) const { return ValueAt(Locate(time, hint)); }
+
+AnimCurve::Span AnimCurve::Locate(float time, uint32_t& hint) const {
+  Span at;
+  if (keys.empty()) return at;
+  if (time <= keys.front().time) {
+    at.kind = Span::First;
+    return at;
+  }
+  if (time >= keys.back().time) {
+    at.kind = Span::Last;
+    return at;
+  }
   // `i` is the first key later than `time` (what the search in Evaluate finds): the one found
   // last time, or the next, or else searched for.
   size_t i = hint;
@@ -40,10 +50,19 @@ float AnimCurve::Evaluate(float time, uint32_t& hint) const {
           keys.begin());
   }
   hint = uint32_t(i);
+  at.kind = Span::Between;
+  at.next = uint32_t(i);
   const AnimKey& b = keys[i];
   const AnimKey& a = keys[i - 1];
-  if (step || b.time <= a.time) return a.value;
-  return Lerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+  if (b.time > a.time) at.frac = (time - a.time) / (b.time - a.time);
+  return at;
+}
+
+bool AnimCurve::SameKeyTimes(const AnimCurve& o) const {
+  if (keys.size() != o.keys.size()) return false;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (std::bit_cast<uint32_t>(keys[i].time) != std::bit_cast<uint32_t>(o.keys[i].time)) return false;
+  return true;
 }
 
 double AnimationClip::LocalTime(double playTime) const {
@@ -469,11 +488,15 @@ PoseWriter::PoseWriter(SceneObject& object)
     : o_(object), t_(object.transform()), pos_(t_.localPosition()), scale_(t_.localScale()), rot_(t_.localRotation()) {}
 
 void PoseWriter::TakeEuler() {
-  euler_ = t_.localEulerAngles();
-  haveEuler_ = true;
+  if (!moveEuler_ || eulerSet_ == 7) return;
+  const Vec3 now = t_.localEulerAngles();
+  for (int k = 0; k < 3; ++k)
+    if (!(eulerSet_ & (1u << k))) euler_[k] = now[k];
+  eulerSet_ = 7;
 }
 
 void PoseWriter::AddField(const std::string& component, const std::string& field, float value) {
+  TakeEuler();
   Component* c = nullptr;
   const FieldInfo* f = FieldOf(o_, component, field, &c);
   if (!f) return;
@@ -489,6 +512,7 @@ void PoseWriter::AddField(const std::string& component, const std::string& field
 }
 
 void PoseWriter::Finish() {
+  TakeEuler();
   if (movePos_) t_.SetLocalPosition(pos_);
   if (moveEuler_) t_.SetLocalEulerAngles(euler_);
   // Components lerped apart (keys, cross-fades, layers) are a normalised lerp of the rotation;

@@ -62,6 +62,31 @@ struct AnimCurve {
   /// The same value; `hint` (kept by the caller per curve, 0 at first) remembers where the
   /// last call found its keys, so playback moving forward finds them without a search.
   float Evaluate(float time, uint32_t& hint) const;
+
+  /// Where a time falls among the keys: the search half of Evaluate. It is the same for every
+  /// curve whose keys have the same times (a model's clips key all their curves together), so
+  /// one search can serve them all.
+  struct Span {
+    enum Kind : uint8_t { None, First, Last, Between } kind = None;
+    uint32_t next = 0;  ///< Between: the first key later than the time
+    float frac = 0;     ///< Between: how far the time lies from the key before `next` to it
+  };
+  Span Locate(float time, uint32_t& hint) const;
+  /// The value at a span found by Locate on this curve or one with the same key times.
+  float ValueAt(const Span& at) const {
+    switch (at.kind) {
+      case Span::None: return 0;
+      case Span::First: return keys.front().value;
+      case Span::Last: return keys.back().value;
+      case Span::Between: break;
+    }
+    const AnimKey& b = keys[at.next];
+    const AnimKey& a = keys[at.next - 1];
+    if (step || b.time <= a.time) return a.value;
+    return Lerp(a.value, b.value, at.frac);
+  }
+  /// Whether both curves have keys at the same times (bit for bit).
+  bool SameKeyTimes(const AnimCurve& o) const;
 };
 
 struct ClipEvent {
@@ -186,8 +211,10 @@ class PoseWriter {
       pos_[i - int(AnimProperty::PositionX)] = value;
       movePos_ = true;
     } else if (p <= AnimProperty::EulerZ) {
-      if (!haveEuler_) TakeEuler();
+      // The object's own angles are read (an inverse trigonometric conversion) only when the
+      // pose leaves some of the three unset; see TakeEuler.
       euler_[i - int(AnimProperty::EulerX)] = value;
+      eulerSet_ |= uint8_t(1u << (i - int(AnimProperty::EulerX)));
       moveEuler_ = true;
     } else if (p <= AnimProperty::ScaleZ) {
       scale_[i - int(AnimProperty::ScaleX)] = value;
@@ -208,8 +235,11 @@ class PoseWriter {
   Transform& t_;
   Vec3 pos_, scale_, euler_{};
   Quat rot_;
-  bool movePos_ = false, moveEuler_ = false, moveScale_ = false, haveEuler_ = false, moveRot_ = false;
+  bool movePos_ = false, moveEuler_ = false, moveScale_ = false, moveRot_ = false;
+  uint8_t eulerSet_ = 0;  // the Euler components the pose gave
   int active_ = -1;
+  /// Fills the Euler components the pose did not give from the object's angles as they are
+  /// now; done before anything else could turn the object (a field written, Finish).
   void TakeEuler();
 };
 

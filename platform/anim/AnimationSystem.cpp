@@ -9,7 +9,8 @@ VESPER_ENGINE_SYSTEM(AnimationSystem, SystemOrder::Animation);
 void AnimationSystem::Add(ComponentId id, AnimPass pass) {
   for (Entry& e : entries_)
     if (e.id == id) return void(e.pass = pass);
-  entries_.push_back({id, pass, dynamic_cast<LateAnimated*>(world_.Get(id))});
+  LateAnimated* late = dynamic_cast<LateAnimated*>(world_.Get(id));
+  entries_.push_back({id, pass, late, late && late->TakesBeforeFrame()});
 }
 
 void AnimationSystem::Remove(ComponentId id) {
@@ -27,6 +28,7 @@ size_t AnimationSystem::count() const {
 void AnimationSystem::OnFrameStart() {
   running_ = true;
   for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i].beforeFrame) continue;
     Component* c = ResolveComponent(entries_[i].id);
     if (c && c->isActiveAndEnabled())
       if (LateAnimated* a = entries_[i].late) a->BeforeFrame();

@@ -24,6 +24,9 @@ class LateAnimated {
   /// At the start of each frame, before physics and the per-frame hooks: a chance to take back
   /// what LateAnimate laid on top of the pose, so game code sees and moves the pose beneath.
   virtual void BeforeFrame() {}
+  /// True for a class that overrides BeforeFrame: the service calls it only for those, so the
+  /// many that do not cost nothing at the start of a frame.
+  virtual bool TakesBeforeFrame() const { return false; }
 };
 
 class AnimationSystem : public EngineSystem {
@@ -45,6 +48,7 @@ class AnimationSystem : public EngineSystem {
     // The component as what it animates, cast once when it registers: the side cast cost more
     // than most animators' work, twice a frame. Used only while `id` still resolves.
     LateAnimated* late = nullptr;
+    bool beforeFrame = false;  // late->TakesBeforeFrame()
   };
   World& world_;
   std::vector<Entry> entries_;

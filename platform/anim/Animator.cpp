@@ -308,6 +308,7 @@ void Animator::Unbind() {
   targetOf_.clear();
   for (BoundClip& b : boundClips_) b.clip = nullptr;
   bound_ = false;
+  ++numbering_;
 }
 
 uint32_t Animator::SlotOf(ObjectId object, const AnimCurve& c) {
@@ -336,6 +337,9 @@ Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip& clip
   bc.slots.assign(clip.curves.size(), -1);
   bc.hints.assign(clip.curves.size(), 0);
   bc.constant.assign(clip.curves.size(), 0);
+  bc.sharesTimes.assign(clip.curves.size(), 0);
+  bc.restsKnown = false;
+  const AnimCurve* searched = nullptr;  // the numbered, not constant curve before
   // Curves of one target come together (a bone's position, rotation and scale), so a path
   // equal to the one before needs no look-up.
   SceneObject& root = object();
@@ -357,19 +361,32 @@ Animator::BoundClip& Animator::Bind(size_t clipNumber, const AnimationClip& clip
     for (const AnimKey& k : c.keys)
       constant = constant && std::bit_cast<uint32_t>(k.value) == std::bit_cast<uint32_t>(c.keys.front().value);
     bc.constant[i] = constant;
+    if (bc.slots[i] >= 0 && !constant) {
+      bc.sharesTimes[i] = searched && searched->SameKeyTimes(c);
+      searched = &c;
+    }
   }
   return bc;
 }
 
-void Animator::Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out) {
-  BoundClip& bc = Bind(clipNumber, clip);
-  const std::vector<int32_t>& slots = bc.slots;
-  const float at = float(time);
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i] < 0) continue;
-    const float value = bc.constant[i] ? clip.curves[i].keys.front().value : clip.curves[i].Evaluate(at, bc.hints[i]);
-    out.FindOrAdd(uint32_t(slots[i]), value) = value;
+template <class Fn>
+void Animator::EachValue(BoundClip& bc, const AnimationClip& clip, float at, Fn&& fn) {
+  AnimCurve::Span span;
+  for (size_t i = 0; i < bc.slots.size(); ++i) {
+    if (bc.slots[i] < 0) continue;
+    const AnimCurve& c = clip.curves[i];
+    if (bc.constant[i]) {
+      fn(uint32_t(bc.slots[i]), c.keys.front().value);
+      continue;
+    }
+    if (!bc.sharesTimes[i]) span = c.Locate(at, bc.hints[i]);
+    fn(uint32_t(bc.slots[i]), c.ValueAt(span));
   }
+}
+
+void Animator::Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out) {
+  EachValue(Bind(clipNumber, clip), clip, float(time),
+            [&](uint32_t slot, float value) { out.FindOrAdd(slot, value) = value; });
 }
 
 void Animator::Blend(SlotPose& base, const SlotPose& over, float w) {
@@ -403,6 +420,54 @@ float Animator::RestOf(uint32_t slot) {
   return b.rest;
 }
 
+void Animator::KnowRests(BoundClip& bc) {
+  if (bc.restsKnown) return;
+  for (int32_t slot : bc.slots)
+    if (slot >= 0) RestOf(uint32_t(slot));
+  bc.restsKnown = true;
+}
+
+bool Animator::SampleOver(size_t layer, const StateRun& run, SlotPose& result) {
+  const AnimState& s = ctrl_->layers[layer].states[size_t(run.state)];
+  const size_t number = clipNumbers_[layer][size_t(run.state)];
+  // Blending a pose at weight 1 sets each of its properties in `result` to the pose's value,
+  // adding the new ones in the pose's order: what sampling straight into `result` does.
+  auto single = [&](size_t n, const AnimationClip& c) {
+    Sample(n, c, c.LocalTime(run.norm * LengthOf(&c)), result);
+    KnowRests(boundClips_[n]);
+  };
+  if (s.blendParam < 0) {
+    if (const AnimationClip* c = s.clip.Get()) single(number, *c);
+    return true;
+  }
+  size_t a, b;
+  float f;
+  BlendPick(s, params_[size_t(s.blendParam)], a, b, f);
+  const AnimationClip* ca = s.blend[a].clip.Get();
+  const AnimationClip* cb = s.blend[b].clip.Get();
+  if (!ca) return false;
+  if (!cb || b == a) {
+    single(number + a, *ca);
+    return true;
+  }
+  // Two clips of one rig drive the same properties in the same order: the pose between them
+  // is a lerp curve by curve (what filling and blending the two poses comes to then).
+  BoundClip& ba = Bind(number + a, *ca);
+  BoundClip& bb = Bind(number + b, *cb);
+  if (ba.slots != bb.slots) return false;
+  std::vector<float>& from = blendScratch_;
+  from.clear();
+  EachValue(ba, *ca, float(ca->LocalTime(run.norm * LengthOf(ca))), [&](uint32_t, float v) { from.push_back(v); });
+  size_t j = 0;
+  EachValue(bb, *cb, float(cb->LocalTime(run.norm * LengthOf(cb))), [&](uint32_t slot, float vb) {
+    const float va = from[j++];
+    const float v = f <= 0 ? va : (f >= 1 ? vb : Lerp(va, vb, f));
+    result.FindOrAdd(slot, v) = v;
+  });
+  KnowRests(ba);
+  return true;
+}
+
 void Animator::FillFromRest(SlotPose& base, const SlotPose& over) {
   for (const SlotPose::Entry& e : over.entries())
     if (!base.Has(e.slot)) base.FindOrAdd(e.slot, RestOf(e.slot));
@@ -414,27 +479,34 @@ void Animator::Apply(const SlotPose& pose) {
   const std::vector<SlotPose::Entry>& entries = pose.entries();
   const size_t n = entries.size();
   if (n == 0) return;
-  applyNext_.assign(n, kEnd);
-  applyOrder_.clear();
-  if (applyStamp_.size() < targets_.size()) {
-    applyStamp_.resize(targets_.size(), 0u);
-    applyHead_.resize(targets_.size());
-    applyTail_.resize(targets_.size());
-  }
-  if (++applyEpoch_ == 0) {
-    std::fill(applyStamp_.begin(), applyStamp_.end(), 0u);
-    applyEpoch_ = 1;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t g = slotTarget_[entries[i].slot];
-    if (applyStamp_[g] != applyEpoch_) {
-      applyStamp_[g] = applyEpoch_;
-      applyHead_[g] = uint32_t(i);
-      applyOrder_.push_back(g);
-    } else {
-      applyNext_[applyTail_[g]] = uint32_t(i);
+  bool same = applyNumbering_ == numbering_ && applySlots_.size() == n;
+  for (size_t i = 0; same && i < n; ++i) same = applySlots_[i] == entries[i].slot;
+  if (!same) {
+    applyNumbering_ = numbering_;
+    applySlots_.resize(n);
+    for (size_t i = 0; i < n; ++i) applySlots_[i] = entries[i].slot;
+    applyNext_.assign(n, kEnd);
+    applyOrder_.clear();
+    if (applyStamp_.size() < targets_.size()) {
+      applyStamp_.resize(targets_.size(), 0u);
+      applyHead_.resize(targets_.size());
+      applyTail_.resize(targets_.size());
     }
-    applyTail_[g] = uint32_t(i);
+    if (++applyEpoch_ == 0) {
+      std::fill(applyStamp_.begin(), applyStamp_.end(), 0u);
+      applyEpoch_ = 1;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t g = slotTarget_[entries[i].slot];
+      if (applyStamp_[g] != applyEpoch_) {
+        applyStamp_[g] = applyEpoch_;
+        applyHead_[g] = uint32_t(i);
+        applyOrder_.push_back(g);
+      } else {
+        applyNext_[applyTail_[g]] = uint32_t(i);
+      }
+      applyTail_[g] = uint32_t(i);
+    }
   }
   for (uint32_t g : applyOrder_) {
     SceneObject* o = ResolveObject(targets_[g]);
@@ -521,6 +593,7 @@ void Animator::Update(float dt) {
     }
     float w = li == 0 ? 1.f : l.weight;
     if (w <= 0) continue;
+    if (!l.fading && w >= 1 && SampleOver(li, l.cur, result)) continue;
     SlotPose& pose = layerPose_;
     pose.Clear();
     SamplePose(li, l.cur, pose);

@@ -143,6 +143,10 @@ class Animator : public Component, public LateAnimated {
     // Per curve: every key holds the same value, which is then the value at any time (a model's
     // clips key most bones' position and scale without moving them).
     std::vector<uint8_t> constant;
+    // Per curve: its keys have the times of the numbered, not constant curve before it, so the
+    // search for that one serves it too.
+    std::vector<uint8_t> sharesTimes;
+    bool restsKnown = false;  // RestOf has been asked for every numbered curve
   };
 
   bool Ensure();  // loads the controller and builds parameters and layers when needed
@@ -162,8 +166,17 @@ class Animator : public Component, public LateAnimated {
   void Unbind();
   uint32_t SlotOf(ObjectId object, const AnimCurve& c);
   BoundClip& Bind(size_t clipNumber, const AnimationClip& clip);
+  /// Calls fn(number, value) for each numbered curve of the clip, in order, at clip-local `at`.
+  template <class Fn>
+  void EachValue(BoundClip& bc, const AnimationClip& clip, float at, Fn&& fn);
   /// Adds every curve of the clip sampled at clip-local `time`.
   void Sample(size_t clipNumber, const AnimationClip& clip, double time, SlotPose& out);
+  /// The layer's pose at weight 1 and without a cross-fade, written over `result` as blending
+  /// it there would, without the layer's own pose in between. False (nothing done) for a 1D
+  /// blend whose two clips drive different properties or lack one: that takes the general way.
+  bool SampleOver(size_t layer, const StateRun& run, SlotPose& result);
+  /// Records the rest value of every property the bound clip drives.
+  void KnowRests(BoundClip& bc);
   /// Blends `over` on top of `base` with weight w: shared entries lerp, entries only in `over`
   /// lerp from the target's current value.
   void Blend(SlotPose& base, const SlotPose& over, float w);
@@ -195,8 +208,13 @@ class Animator : public Component, public LateAnimated {
   bool bound_ = false;  // bindings_ were made under bindEdits_
   // Scratch of Update, kept so that a figure's poses keep their room from frame to frame.
   SlotPose result_, layerPose_, nextPose_, blendPose_;
+  std::vector<float> blendScratch_;
   std::vector<uint32_t> applyNext_, applyHead_, applyTail_, applyStamp_, applyOrder_;
   uint32_t applyEpoch_ = 0;
+  // The property numbers the chains above were built for, under numbering `applyNumbering_`:
+  // a pose with the same numbers in the same order (a figure in the same states) reuses them.
+  std::vector<uint32_t> applySlots_;
+  uint64_t numbering_ = 0, applyNumbering_ = ~uint64_t(0);  // numbering_ counts Unbind calls
   mutable std::set<std::string> warned_;
 };
 

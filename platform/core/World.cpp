@@ -13,11 +13,6 @@
 namespace vesper {
 
 namespace {
-constexpr int kMaxWorlds = 1 << 16;
-std::array<World*, kMaxWorlds>& Worlds() {
-  static std::array<World*, kMaxWorlds> worlds{};
-  return worlds;
-}
 uint16_t g_nextWorld = 1;  // 0 is never a world, so a default handle resolves to none
 World* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;  // keeps a long frame from spiralling
@@ -25,20 +20,20 @@ constexpr int kMaxPhysicsStepsPerFrame = 8;  // keeps a long frame from spiralli
 
 SceneObject* ResolveObject(ObjectId id) {
   if (id.IsNone()) return nullptr;
-  World* w = Worlds()[id.world];
+  World* w = World::FromIndex(id.world);
   return w ? w->Get(id) : nullptr;
 }
 
 Component* ResolveComponent(ComponentId id) {
   if (id.IsNone()) return nullptr;
-  World* w = Worlds()[id.world];
+  World* w = World::FromIndex(id.world);
   return w ? w->Get(id) : nullptr;
 }
 
 World::World(uint64_t seed) : random_(seed) {
   index_ = g_nextWorld++;
   if (g_nextWorld == 0) g_nextWorld = 1;
-  Worlds()[index_] = this;
+  worlds_[index_] = this;
   g_current = this;
   // The stamp follows whichever world is current: a clock bound to this world would outlive it
   // and would stamp another world's lines with this one's time.
@@ -67,12 +62,13 @@ World::~World() {
       if (s.get() == *it) s.reset();
   systemOrder_.clear();
   systems_.clear();
-  Worlds()[index_] = nullptr;
+  worlds_[index_] = nullptr;
   if (g_current == this) g_current = nullptr;
 }
 
+World* World::worlds_[World::kMaxWorlds] = {};
+
 World* World::Current() { return g_current; }
-World* World::FromIndex(uint16_t index) { return Worlds()[index]; }
 World* World::SwapCurrent(World* w) { return std::exchange(g_current, w); }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,20 +117,6 @@ void World::OffThread(const char* what) {
                what);
   std::fflush(stderr);
   std::abort();
-}
-
-SceneObject* World::Get(ObjectId id) const {
-  CheckThread("World::Get(ObjectId)");
-  if (id.world != index_ || id.index >= objects_.size()) return nullptr;
-  const ObjectSlot& s = objects_[id.index];
-  return s.generation == id.generation ? s.obj.get() : nullptr;
-}
-
-Component* World::Get(ComponentId id) const {
-  CheckThread("World::Get(ComponentId)");
-  if (id.world != index_ || id.index >= components_.size()) return nullptr;
-  const ComponentSlot& s = components_[id.index];
-  return s.generation == id.generation ? s.c.get() : nullptr;
 }
 
 // Depth-first from `o`; false once `fn` asked to stop. Children by index: `fn` may add some.

@@ -54,15 +54,26 @@ class World {
 
   /// The world that was created or stepped most recently (static accessors use it).
   static World* Current();
-  static World* FromIndex(uint16_t index);
+  /// Inline with Get: every handle resolves through both, many times a frame.
+  static World* FromIndex(uint16_t index) { return worlds_[index]; }
   uint16_t index() const { return index_; }
 
   // --- Objects ---
   /// Creates an empty, shown object under `parent` (root if null). Inside a build scope no
   /// hooks run until the scope ends.
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
-  SceneObject* Get(ObjectId id) const;
-  Component* Get(ComponentId id) const;
+  SceneObject* Get(ObjectId id) const {
+    CheckThread("World::Get(ObjectId)");
+    if (id.world != index_ || id.index >= objects_.size()) return nullptr;
+    const ObjectSlot& s = objects_[id.index];
+    return s.generation == id.generation ? s.obj.get() : nullptr;
+  }
+  Component* Get(ComponentId id) const {
+    CheckThread("World::Get(ComponentId)");
+    if (id.world != index_ || id.index >= components_.size()) return nullptr;
+    const ComponentSlot& s = components_[id.index];
+    return s.generation == id.generation ? s.c.get() : nullptr;
+  }
   /// First object with that name in depth-first scene order, shown or hidden.
   SceneObject* FindObject(std::string_view name) const;
   /// Counts the edits that can change what a path of names finds below an object (Transform::Find):
@@ -200,6 +211,8 @@ class World {
   [[noreturn]] static void NoSuchSystem(size_t index);
 
   [[noreturn]] static void OffThread(const char* what);
+  static constexpr int kMaxWorlds = 1 << 16;
+  static World* worlds_[kMaxWorlds];  // by index; 0 is never a world
   std::thread::id owner_ = std::this_thread::get_id();
   uint16_t index_ = 0;
   std::vector<ObjectSlot> objects_;

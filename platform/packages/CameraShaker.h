@@ -42,6 +42,7 @@ class CameraShaker : public Component, public LateAnimated {
   void OnDestroy() override;
   void LateAnimate(float dt, float unscaledDt) override;
   void BeforeFrame() override { Unapply(); }
+  bool TakesBeforeFrame() const override { return true; }
 
  private:
   struct Shake {

@@ -131,6 +131,53 @@ TEST_F(AnimatorTest, LayerWeightBlendsFromTheRestPose) {
   EXPECT_FLOAT_EQ(anim->GetLayerWeight(0), 1);  // the base layer always counts fully
 }
 
+// A 1D blend lerps its two neighbouring clips curve by curve, whether the two drive the same
+// properties in the same order (a rig's clips) or not (a property only one of them drives keeps
+// that clip's value). Curves keyed at the same times as the one before share its key search.
+TEST_F(AnimatorTest, OneDimensionalBlendLerpsItsNeighbouringClips) {
+  Clip("test/slow.clip.json", R"({"length": 1, "wrap": "loop", "curves": [
+    {"property": "localPosition.x", "keys": [[0, 0], [1, 2]]},
+    {"property": "localPosition.y", "keys": [[0, 0], [1, 4]]},
+    {"property": "localPosition.z", "keys": [[0, 0], [0.5, 1], [1, 1]]}]})");
+  Clip("test/fast.clip.json", R"({"length": 1, "wrap": "loop", "curves": [
+    {"property": "localPosition.x", "keys": [[0, 0], [1, 6]]},
+    {"property": "localPosition.y", "keys": [[0, 10], [1, 10]]},
+    {"property": "localPosition.z", "keys": [[0, 0], [1, 3]]}]})");
+  Clip("test/other.clip.json", R"({"length": 1, "wrap": "loop", "curves": [
+    {"property": "localPosition.z", "keys": [[0, 0], [1, 3]]},
+    {"property": "localPosition.x", "keys": [[0, 0], [1, 6]]}]})");
+  auto blend = [](const char* fast) {
+    return std::string(R"({"parameters": [{"name": "Speed", "type": "float"}], "layers": [
+      {"name": "Base", "defaultState": "Move", "states": [{"name": "Move", "blend": {"param": "Speed",
+        "motions": [{"threshold": 0, "clip": "test/slow.clip.json"}, {"threshold": 1, "clip": ")") +
+           fast + R"("}]}}]}]})";
+  };
+  Controller("test/same.controller.json", blend("test/fast.clip.json"));
+  Controller("test/other.controller.json", blend("test/other.clip.json"));
+  struct Case {
+    const char* controller;
+    float speed;
+    Vec3 at;  // half-way through the cycle
+  } cases[] = {
+      {"test/same.controller.json", -1, {1, 2, 1}},  // below the first threshold: slow alone
+      {"test/same.controller.json", 0.25f, {1.5f, 4, 1.125f}},
+      {"test/same.controller.json", 2, {3, 10, 1.5f}},  // past the last: fast alone
+      {"test/other.controller.json", 0.25f, {1.5f, 2, 1.125f}},
+  };
+  for (const Case& c : cases) {
+    SceneObject& o = world.CreateObject("Mover");
+    auto& a = o.AddComponent<Animator>();
+    a.controller = Asset<AnimatorController>(c.controller);
+    a.SetFloat("Speed", c.speed);
+    for (int i = 0; i < 5; ++i) world.Step(kDt);  // entered, then four steps of 1/8 cycle
+    const Vec3 p = o.transform().localPosition();
+    EXPECT_FLOAT_EQ(p.x, c.at.x) << c.controller << " at " << c.speed;
+    EXPECT_FLOAT_EQ(p.y, c.at.y) << c.controller << " at " << c.speed;
+    EXPECT_FLOAT_EQ(p.z, c.at.z) << c.controller << " at " << c.speed;
+    world.Destroy(o);
+  }
+}
+
 // The animator keeps its curves' targets from frame to frame: an object renamed, moved, reordered
 // or destroyed since is not found through what it kept, and the one the path names now is.
 TEST_F(AnimatorTest, CurveTargetsFollowRenamesMovesReordersAndDestruction) {
