@@ -398,9 +398,24 @@ BENCHMARK(BM_Raycast_Vesper);
 BENCHMARK(BM_Raycast_Bullet);
 BENCHMARK(BM_Step150Bodies20Triggers_Vesper)->Iterations(500)->UseManualTime();
 BENCHMARK(BM_Step150Bodies20Triggers_Bullet)->Iterations(500);
-BENCHMARK(BM_StaticBoxes1000Deep)->Name("StaticBoxes1000Deep")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StaticBoxes1000Flat)->Name("StaticBoxes1000Flat")->UseManualTime()->Unit(benchmark::kMicrosecond);
+// These worlds come to rest, and then our step skips Bullet's while the bare side still runs it
+// whole: counts of iterations, since a run as long as our time asks for would spend a minute in
+// the bare side.
+BENCHMARK(BM_StaticBoxes1000Deep)
+    ->Name("StaticBoxes1000Deep")
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StaticBoxes1000Flat)
+    ->Name("StaticBoxes1000Flat")
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 // Last: these worlds load the level and become the current one.
-BENCHMARK(BM_GamePlayPhysics)->Name("GamePlayPhysics")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayPhysics)
+    ->Name("GamePlayPhysics")
+    ->Iterations(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GamePlayBareBullet)->Name("GamePlayBareBullet")->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
