@@ -220,8 +220,12 @@ class PoseWriter {
       scale_[i - int(AnimProperty::ScaleX)] = value;
       moveScale_ = true;
     } else if (p <= AnimProperty::RotationW) {
-      float* q[4] = {&rot_.x, &rot_.y, &rot_.z, &rot_.w};
-      *q[i - int(AnimProperty::RotationX)] = value;
+      switch (p) {
+        case AnimProperty::RotationX: rot_.x = value; break;
+        case AnimProperty::RotationY: rot_.y = value; break;
+        case AnimProperty::RotationZ: rot_.z = value; break;
+        default: rot_.w = value; break;
+      }
       moveRot_ = true;
     } else if (p == AnimProperty::Active) {
       active_ = value >= 0.5f ? 1 : 0;

@@ -508,18 +508,20 @@ void Animator::Apply(const SlotPose& pose) {
       applyTail_[g] = uint32_t(i);
     }
   }
+  // Every target lies below this animator's object, so in its world.
+  const World& w = world();
   for (uint32_t g : applyOrder_) {
-    SceneObject* o = ResolveObject(targets_[g]);
+    SceneObject* o = w.Get(targets_[g]);
     if (!o) continue;
-    PoseWriter w(*o);
+    PoseWriter writer(*o);
     for (uint32_t j = applyHead_[g]; j != kEnd; j = applyNext_[j]) {
       const uint32_t slot = entries[j].slot;
       if (slotProperty_[slot] == AnimProperty::ComponentField)
-        w.AddField(bindings_[slot].component, bindings_[slot].field, entries[j].value);
+        writer.AddField(bindings_[slot].component, bindings_[slot].field, entries[j].value);
       else
-        w.Add(slotProperty_[slot], entries[j].value);
+        writer.Add(slotProperty_[slot], entries[j].value);
     }
-    w.Finish();
+    writer.Finish();
   }
 }
 
