@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/window/Font.h"
@@ -30,6 +32,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticMerge.h"
 #include "platform/render/TextMesh.h"
 
 namespace vesper::app {
@@ -64,6 +67,14 @@ constexpr float kMinPixelRadius = 0.5f;
 constexpr float kLodPixels[2] = {24, 8};
 constexpr int kLodSegments[2] = {12, 8};
 const char* const kLodFamilies[3] = {"sphere", "capsule", "cylinder"};
+// A run of joined static pieces in view may carry this many indices of pieces out of view
+// between two in view, rather than end and start another draw: a draw costs the CPU about what
+// a few hundred clipped triangles cost a GPU.
+constexpr uint32_t kStaticGapIndices = 3 * 2000;
+// Static renderers that were not there when the dressing was joined are drawn on their own
+// until it is joined again, at most this often (frames), so a scene that shows its pieces one
+// by one does not join them every frame.
+constexpr uint64_t kStaticRebuildFrames = 30;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -234,7 +245,8 @@ struct Renderer::Impl {
     int first, count;
     int lightsAt, lightCount;  // in `batchLights`
     float depth;
-    int jointsAt = -1, jointCount = 0;  // a skinned mesh's palette in `jointRows` (one instance), or -1
+    int jointsAt = -1, jointCount = 0;        // a skinned mesh's palette in `jointRows` (one instance), or -1
+    uint32_t indexFirst = 0, indexCount = 0;  // a run of a joined static mesh; 0 indices: the whole mesh
   };
   struct Visible {
     const RenderScene::MeshItem* item;
@@ -242,6 +254,7 @@ struct Renderer::Impl {
     Vec3 center;
     float radius, depth;
     int jointsAt, jointCount;
+    Vec3 lo, hi;  // world box, for the lights that reach it
   };
   // Scratch kept between frames so that drawing allocates nothing once it has warmed up.
   std::vector<Visible> visible, casters;
@@ -256,6 +269,17 @@ struct Renderer::Impl {
   std::vector<const SkinData*> oversizeSkins;  // logged once each
   bool anySkinned = false;                     // this camera draws a skinned mesh
   std::vector<char> areaSees;                  // per RenderScene area, for this camera's eye
+
+  // Static dressing joined by material and area (StaticMerge), and what of it is there as baked.
+  StaticMerge statics;
+  uint64_t staticsBuilt = 0;  // the frame it was last joined
+  std::vector<StaticMerge::Source> staticNow;
+  std::vector<int> staticItemOf;    // per staticNow entry, its index in the scene's meshes
+  std::vector<char> inMerge;        // per scene mesh: drawn from a joined mesh this frame
+  std::vector<uint64_t> pieceSeen;  // per merge source: the last frame it was there as baked
+  std::unordered_set<uint64_t> movedWarned;
+  std::vector<StaticMerge::Show> pieceShow;
+  std::vector<StaticMerge::Run> runs;
 
   // Per-camera state shared by the passes.
   Mat4 viewProj;
@@ -272,9 +296,14 @@ struct Renderer::Impl {
   const GpuMesh* Upload(const MeshData& mesh);
   void DrawCamera(const RenderScene& scene, const RenderScene::CameraItem& cam, bool first, int w, int h);
   void GatherLights(const RenderScene& scene, const RenderScene::CameraItem& cam, const Frustum& view);
-  void LightsFor(const Vec3& center, float radius, std::vector<int>& out) const;
+  void LightsFor(const Vec3& lo, const Vec3& hi, std::vector<int>& out) const;
   void UseLights(const int* selection, int n);
   void BuildBatches(const RenderScene& scene, const Frustum& view);
+  bool Mergeable(const RenderScene::MeshItem& m) const;
+  void MatchStatics(const RenderScene& scene);
+  void DropStaticMeshes();
+  void AddStaticBatches(const Frustum& view);
+  void AddStaticCasters(const Frustum& view);
   void BuildShadowBatches(const RenderScene& scene);
   void UploadInstances();
   void BindInstances(const Batch& b);
@@ -284,6 +313,7 @@ struct Renderer::Impl {
   void DrawShadows();
   uint64_t ShadowViewHash(size_t s, int begin) const;
   void DrawBatch(const Batch& b);
+  void Draw(const Batch& b);  // the batch's triangles, its program, state and instances set
   void SetMaterial(const Material* mat);
   void DrawFlat(const std::vector<FlatVertex>& verts, GLuint texture, int mode);
   void DrawSprites(const RenderScene& scene);
@@ -624,13 +654,18 @@ void Renderer::Impl::GatherLights(const RenderScene& scene, const RenderScene::C
   for (auto& l : lastSelection) l.assign(1, -1);  // nothing uploaded yet for this camera
 }
 
-void Renderer::Impl::LightsFor(const Vec3& center, float radius, std::vector<int>& out) const {
+void Renderer::Impl::LightsFor(const Vec3& lo, const Vec3& hi, std::vector<int>& out) const {
   // Only the lights that reach the mesh are shaded for it: most of a house is out of range of
-  // most lamps, and every light costs each pixel the mesh covers.
+  // most lamps, and every light costs each pixel the mesh covers. Reach is measured to the
+  // mesh's box, not its sphere: a skirting board's sphere is as wide as the room and took in
+  // every lamp of the house, splitting its draws and shading its pixels for lights that give
+  // it nothing (a light's contribution ends at its range).
   out.clear();
   for (size_t i = 0; i < lights.size() && int(out.size()) < kMaxLights; ++i) {
     const PackedLight& l = lights[i];
-    if (l.everywhere || Distance(l.position, center) < l.range + radius) out.push_back(int(i));
+    const Vec3 p = l.position;
+    const Vec3 q{Clamp(p.x, lo.x, hi.x), Clamp(p.y, lo.y, hi.y), Clamp(p.z, lo.z, hi.z)};
+    if (l.everywhere || Distance(p, q) < l.range) out.push_back(int(i));
   }
 }
 
@@ -714,8 +749,10 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
   jointRows.clear();
   const bool shadows = !shadowViews.empty();
   scene.AreasSeeing(eye, areaSees);
-  for (const auto& m : scene.meshes()) {
-    if (!m.mesh) continue;
+  MatchStatics(scene);
+  for (size_t i = 0; i < scene.meshes().size(); ++i) {
+    const auto& m = scene.meshes()[i];
+    if (!m.mesh || inMerge[i]) continue;
     // Out of sight from here, so neither drawn nor casting: an area's contents are behind walls
     // from everywhere outside its boxes, lamps inside included.
     if (m.area >= 0 && !areaSees[size_t(m.area)]) continue;
@@ -739,7 +776,13 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
     // A posed body leaves its bind-pose bounds (an arm raised, a fall to the floor) but stays
     // within twice their reach of their centre.
     if (jointsAt >= 0) radius *= 2;
-    Visible v{&m, g, center, radius, Dot(center - eye, camForward), jointsAt, jointCount};
+    Visible v{&m, g, center, radius, Dot(center - eye, camForward), jointsAt, jointCount, {}, {}};
+    if (jointsAt >= 0) {
+      v.lo = center - Vec3{radius, radius, radius};
+      v.hi = center + Vec3{radius, radius, radius};
+    } else {
+      WorldBounds(m.localToWorld, lo, hi, v.lo, v.hi);
+    }
     const Material* mat = m.material;
     bool solid = !mat || mat->color.a >= 0.999f;
     // Solid things cast shadows, unless they have all but dissolved.
@@ -766,7 +809,7 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
   });
   Batch* open = nullptr;
   for (const Visible* v : order) {
-    LightsFor(v->center, v->radius, selection);
+    LightsFor(v->lo, v->hi, selection);
     // Each skinned mesh has a palette of its own, so it draws alone.
     if (open && open->mesh == v->mesh && open->material == v->item->material && open->jointsAt < 0 && v->jointsAt < 0 &&
         MergeLights(batchLights.data() + open->lightsAt, open->lightCount, selection.data(), int(selection.size()),
@@ -784,20 +827,169 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
     }
     PushMatrix(instances, v->item->localToWorld);
   }
-  // Front to back, so hidden pixels fail the depth test before they are shaded.
-  std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.depth < b.depth; });
   // See-through things one at a time, back to front, to blend in order.
   for (const Visible& v : visible) {
     if (!v.item->material || v.item->material->color.a >= 0.999f) continue;
-    LightsFor(v.center, v.radius, selection);
+    LightsFor(v.lo, v.hi, selection);
     transparent.push_back({v.mesh, v.item->material, int(instances.size() / 16), 1, int(batchLights.size()),
                            int(selection.size()), v.depth, v.jointsAt, v.jointCount});
     batchLights.insert(batchLights.end(), selection.begin(), selection.end());
     PushMatrix(instances, v.item->localToWorld);
   }
+  AddStaticBatches(view);
+  // Front to back, so hidden pixels fail the depth test before they are shaded.
+  std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.depth < b.depth; });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const Batch& a, const Batch& b) { return a.depth > b.depth; });
   BuildShadowBatches(scene);
+}
+
+bool Renderer::Impl::Mergeable(const RenderScene::MeshItem& m) const {
+  if (!m.isStatic || !m.mesh || m.skin || m.mesh->skinned()) return false;
+  // See-through things blend one by one in depth order; dissolving ones change what casts.
+  const Material* mat = m.material;
+  if (mat && (mat->color.a < 0.999f || mat->HasFloat("_DissolveAmount"))) return false;
+  // The round primitives keep their coarse copies for the distance.
+  for (int f = 0; f < 3; ++f)
+    if (m.mesh->name == kLodFamilies[f] && m.mesh->positions.size() == lodFullVertices[f]) return false;
+  return true;
+}
+
+void Renderer::Impl::DropStaticMeshes() {
+  for (const StaticMerge::Group& g : statics.groups()) {
+    auto it = meshes.find(&g.mesh);
+    if (it == meshes.end()) continue;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ebo);
+    meshes.erase(it);
+  }
+}
+
+void Renderer::Impl::MatchStatics(const RenderScene& scene) {
+  const auto& items = scene.meshes();
+  staticNow.clear();
+  staticItemOf.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& m = items[i];
+    if (!Mergeable(m)) continue;
+    const ComponentId id = m.renderer->componentId();
+    const uint64_t key = uint64_t(id.index) | uint64_t(id.world) << 32 | uint64_t(id.generation) << 48;
+    staticNow.push_back({key, m.mesh, m.material, m.localToWorld, m.area, m.renderer->castShadows});
+    staticItemOf.push_back(int(i));
+  }
+  // Which are there as they were joined; the count of those the joined meshes do not hold.
+  auto match = [&] {
+    inMerge.assign(items.size(), 0);
+    pieceSeen.resize(statics.sourceCount(), 0);
+    int unknown = 0;
+    for (size_t k = 0; k < staticNow.size(); ++k) {
+      const StaticMerge::Source& now = staticNow[k];
+      const int s = statics.Find(now.key);
+      if (s >= 0 && statics.Matches(s, now)) {
+        pieceSeen[size_t(s)] = frame;
+        inMerge[size_t(staticItemOf[k])] = 1;
+      } else if (s >= 0 && statics.Moved(s, now) && statics.source(s).mesh == now.mesh) {
+        // Moved after all: drawn where it is now, on its own, and named once.
+        if (movedWarned.insert(now.key).second)
+          Log::Warning("renderer: \"%s\" is static but moved; it is drawn on its own",
+                       items[size_t(staticItemOf[k])].renderer->object().Path().c_str());
+      } else {
+        ++unknown;
+      }
+    }
+    return unknown;
+  };
+  if (match() > 0 && (statics.sourceCount() == 0 || frame - staticsBuilt >= kStaticRebuildFrames)) {
+    DropStaticMeshes();
+    statics.Build(staticNow);
+    staticsBuilt = frame;
+    pieceSeen.assign(statics.sourceCount(), 0);
+    match();
+  }
+}
+
+void Renderer::Impl::AddStaticBatches(const Frustum& view) {
+  for (const StaticMerge::Group& g : statics.groups()) {
+    if (g.shadow || (g.area >= 0 && !areaSees[size_t(g.area)])) continue;
+    pieceShow.assign(g.pieces.size(), StaticMerge::Show::Absent);
+    bool any = false;
+    for (size_t i = 0; i < g.pieces.size(); ++i) {
+      const StaticMerge::Piece& p = g.pieces[i];
+      if (pieceSeen[size_t(p.source)] != frame) continue;
+      const float pixels = p.radius * pixelsAtOneMetre / std::max(Distance(p.center, eye), 1e-3f);
+      const bool shown = pixels >= kMinPixelRadius && view.Sees(p.center, p.radius);
+      pieceShow[i] = shown ? StaticMerge::Show::Shown : StaticMerge::Show::Culled;
+      any = any || shown;
+    }
+    if (!any) continue;
+    // A run's lights are those its pieces in view need, up to one draw's worth, as for instances.
+    const size_t firstRun = opaque.size();
+    StaticMerge::Runs(
+        g, pieceShow, kStaticGapIndices,
+        [&](int i, bool first) {
+          const StaticMerge::Piece& p = g.pieces[size_t(i)];
+          LightsFor(p.lo, p.hi, selection);
+          const float depth = Dot(p.center - eye, camForward);
+          if (first) {
+            opaque.push_back({nullptr, g.material, 0, 1, int(batchLights.size()), int(selection.size()), depth});
+            batchLights.insert(batchLights.end(), selection.begin(), selection.end());
+            return true;
+          }
+          Batch& open = opaque.back();
+          if (!MergeLights(batchLights.data() + open.lightsAt, open.lightCount, selection.data(), int(selection.size()),
+                           merged))
+            return false;
+          batchLights.resize(size_t(open.lightsAt));
+          batchLights.insert(batchLights.end(), merged.begin(), merged.end());
+          open.lightCount = int(merged.size());
+          open.depth = std::min(open.depth, depth);
+          return true;
+        },
+        runs);
+    const GpuMesh* gpu = Upload(g.mesh);
+    if (!gpu) {
+      opaque.resize(firstRun);
+      continue;
+    }
+    for (size_t r = 0; r < runs.size(); ++r) {
+      Batch& b = opaque[firstRun + r];
+      b.mesh = gpu;
+      b.first = int(instances.size() / 16);
+      b.indexFirst = runs[r].firstIndex;
+      b.indexCount = runs[r].indexCount;
+      PushMatrix(instances, Mat4{});  // baked in world space
+    }
+  }
+}
+
+void Renderer::Impl::AddStaticCasters(const Frustum& view) {
+  for (const StaticMerge::Group& g : statics.groups()) {
+    if (!g.shadow || (g.area >= 0 && !areaSees[size_t(g.area)])) continue;
+    pieceShow.assign(g.pieces.size(), StaticMerge::Show::Absent);
+    bool any = false;
+    for (size_t i = 0; i < g.pieces.size(); ++i) {
+      const StaticMerge::Piece& p = g.pieces[i];
+      if (pieceSeen[size_t(p.source)] != frame) continue;
+      // As for a single caster: what the eye cannot make out casts nothing.
+      const float pixels = p.radius * pixelsAtOneMetre / std::max(Distance(p.center, eye), 1e-3f);
+      const bool shown = pixels >= kMinPixelRadius && view.Sees(p.center, p.radius);
+      pieceShow[i] = shown ? StaticMerge::Show::Shown : StaticMerge::Show::Culled;
+      any = any || shown;
+    }
+    if (!any) continue;
+    StaticMerge::Runs(
+        g, pieceShow, kStaticGapIndices, [](int, bool) { return true; }, runs);
+    const GpuMesh* gpu = Upload(g.mesh);
+    if (!gpu) continue;
+    for (const StaticMerge::Run& r : runs) {
+      Batch b{gpu, nullptr, int(instances.size() / 16), 1, 0, 0, 0};
+      b.indexFirst = r.firstIndex;
+      b.indexCount = r.indexCount;
+      shadowBatches.push_back(b);
+      PushMatrix(instances, Mat4{});
+    }
+  }
 }
 
 void Renderer::Impl::BuildShadowBatches(const RenderScene&) {
@@ -819,6 +1011,7 @@ void Renderer::Impl::BuildShadowBatches(const RenderScene&) {
       last = c.jointsAt < 0 ? c.mesh : nullptr;
       PushMatrix(instances, c.item->localToWorld);
     }
+    AddStaticCasters(f);
     shadowBatchEnds.push_back(int(shadowBatches.size()));
   }
 }
@@ -852,6 +1045,8 @@ uint64_t Renderer::Impl::ShadowViewHash(size_t s, int begin) const {
     h = HashBytes(h, &b.mesh->positions, sizeof b.mesh->positions);
     h = HashBytes(h, &b.mesh->vertexCount, sizeof b.mesh->vertexCount);
     h = HashBytes(h, &b.count, sizeof b.count);
+    h = HashBytes(h, &b.indexFirst, sizeof b.indexFirst);
+    h = HashBytes(h, &b.indexCount, sizeof b.indexCount);
     h = HashBytes(h, instances.data() + size_t(b.first) * 16, size_t(b.count) * 16 * sizeof(float));
     if (b.jointsAt >= 0) h = HashBytes(h, jointRows.data() + b.jointsAt, size_t(b.jointCount) * 12 * sizeof(float));
   }
@@ -912,9 +1107,7 @@ void Renderer::Impl::DrawShadows() {
         glUniform4fv(depthU[1].joints, b.jointCount * 3, jointRows.data() + b.jointsAt);
       }
       BindInstances(b);
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-      ++stats.drawCalls;
-      stats.triangles += b.mesh->indexCount / 3 * b.count;
+      Draw(b);
     }
     begin = shadowBatchEnds[s];
   }
@@ -947,9 +1140,15 @@ void Renderer::Impl::DrawBatch(const Batch& b) {
     SetMaterial(mat);
   }
   BindInstances(b);
-  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+  Draw(b);
+}
+
+void Renderer::Impl::Draw(const Batch& b) {
+  const GLsizei n = b.indexCount ? GLsizei(b.indexCount) : b.mesh->indexCount;
+  const auto* at = reinterpret_cast<const void*>(uintptr_t(b.indexFirst) * sizeof(uint32_t));
+  glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, at, b.count);
   ++stats.drawCalls;
-  stats.triangles += b.mesh->indexCount / 3 * b.count;
+  stats.triangles += n / 3 * b.count;
 }
 
 void Renderer::Impl::SetMaterial(const Material* mat) {

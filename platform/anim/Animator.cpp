@@ -615,6 +615,7 @@ void Animator::Update(float dt) {
 }
 
 void Animator::Reflect(ComponentType& t) {
+  t.movesObject = true;
   t.Field("controller", &Animator::controller)
       .Field("speed", &Animator::speed)
       .Field("unscaledTime", &Animator::unscaledTime)

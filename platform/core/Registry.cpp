@@ -164,6 +164,12 @@ std::vector<std::string> ComponentType::OperationNames() const {
   return out;
 }
 
+bool ComponentType::Moves() const {
+  for (const ComponentType* t = this; t; t = t->base)
+    if (t->movesObject) return true;
+  return false;
+}
+
 bool ComponentType::IsA(const ComponentType* other) const {
   for (const ComponentType* t = this; t; t = t->base)
     if (t == other) return true;

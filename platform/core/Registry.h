@@ -143,6 +143,9 @@ class ComponentType {
   /// Declared with VESPER_COMPONENT, as is every base up the chain: the chain then names every
   /// reflected C++ base, so a typed look-up may trust it (ComponentCast).
   bool declaredChain = false;
+  /// The type moves its object (a physics body, an animator), so the object cannot be marked
+  /// static in a scene file. Subtypes inherit it (see Moves).
+  bool movesObject = false;
 
   template <class C, class M>
   ComponentType& Field(std::string fieldName, M C::*member);
@@ -170,6 +173,8 @@ class ComponentType {
   /// Every operation name the type answers to (its own and its bases'), each once.
   std::vector<std::string> OperationNames() const;
   bool IsA(const ComponentType* other) const;
+  /// This type or a base is marked `movesObject`.
+  bool Moves() const;
 
  private:
   bool HasOwnField(std::string_view n) const;

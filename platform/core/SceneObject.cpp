@@ -28,6 +28,12 @@ void SceneObject::SetSurvivesSceneLoad(bool on) {
   survivesSceneLoad_ = on;
 }
 
+bool SceneObject::staticInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (t->object().static_) return true;
+  return false;
+}
+
 Component* SceneObject::ComponentAt(size_t i) const { return world().Get(components_[i]); }
 
 std::vector<Component*> SceneObject::components() const {

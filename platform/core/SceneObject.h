@@ -46,6 +46,13 @@ class SceneObject {
   bool survivesSceneLoad() const { return survivesSceneLoad_; }
   void SetSurvivesSceneLoad(bool on);
 
+  /// Marked as never moving (the scene file's "static"): the window may merge its renderers'
+  /// meshes with others at load. The mark covers the object's subtree; see staticInHierarchy.
+  bool staticSelf() const { return static_; }
+  void SetStatic(bool on) { static_ = on; }
+  /// This object or one of its parents is marked static.
+  bool staticInHierarchy() const;
+
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   World& world() const;
@@ -98,6 +105,7 @@ class SceneObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool survivesSceneLoad_ = false;
+  bool static_ = false;
   bool inOpenBuild_ = false;  // created during the world's open build, not yet settled by EndBuild
   bool destroying_ = false;
   Transform transform_;

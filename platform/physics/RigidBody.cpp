@@ -83,6 +83,7 @@ void RigidBody::MovePosition(const Vec3& position) {
 
 // Kilograms, drag rates per second, `constraints` by name or number.
 void RigidBody::Reflect(ComponentType& t) {
+  t.movesObject = true;
   t.Field("mass", &RigidBody::mass)
       .Field("drag", &RigidBody::drag)
       .Field("angularDrag", &RigidBody::angularDrag)

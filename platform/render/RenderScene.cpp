@@ -29,7 +29,7 @@ RenderScene::RenderScene(const World& world) {
       const MeshData* mesh = mr->mesh.Get();
       // Only a mesh with joints can bend; the cast is left for those few.
       auto* skin = mesh && mesh->skinned() ? dynamic_cast<const SkinnedMeshRenderer*>(mr) : nullptr;
-      meshes_.push_back({mr, t.localToWorld(), mesh, mr->drawnMaterial(), skin, -1});
+      meshes_.push_back({mr, t.localToWorld(), mesh, mr->drawnMaterial(), skin, -1, c->object().staticInHierarchy()});
     } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
       sprites_.push_back({sr, t.localToWorld(), sr->sprite.Get()});
     } else if (auto* tm = dynamic_cast<const TextMesh*>(c)) {

@@ -43,7 +43,8 @@ class RenderScene {
     const Material* material;  ///< nullptr: draw with a default
     /// The renderer again when it bends a skinned mesh by its bones, else nullptr.
     const SkinnedMeshRenderer* skin;
-    int area;  ///< index into areas() of the nearest area holding it, or -1
+    int area;       ///< index into areas() of the nearest area holding it, or -1
+    bool isStatic;  ///< its object or a parent is marked static: it never moves
   };
   struct AreaItem {
     const RenderArea* area;

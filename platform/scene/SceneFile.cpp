@@ -203,6 +203,7 @@ class Compiler {
       else
         Objects(*objects, *doc, -1, "", 0);
     }
+    CheckStatic();
     ConvertFields();
     if (errors_.count() > 0) return nullptr;
     return plan_;
@@ -216,6 +217,24 @@ class Compiler {
   }
   void Error(const JsonDoc& doc, const JsonNode& at, const std::string& msg) { Error(doc, at.offset, msg); }
   ScenePlan::Object& Obj(int i) { return plan_->objects[size_t(i)]; }
+
+  // A static object (marked, or under a marked parent) may be merged with others for drawing,
+  // baked where it stands: a body or an animator would move the mesh away from its picture.
+  void CheckStatic() {
+    std::vector<char> inStatic(plan_->objects.size(), 0);
+    for (size_t i = 0; i < plan_->objects.size(); ++i) {
+      const ScenePlan::Object& o = plan_->objects[i];
+      inStatic[i] = o.isStatic || (o.parent >= 0 && inStatic[size_t(o.parent)]);
+      if (!inStatic[i]) continue;
+      for (const ScenePlan::Component& c : o.components) {
+        if (!c.type->Moves()) continue;
+        current_ = int(i);
+        Error(*c.doc, c.offset,
+              Quoted(plan_->PathOf(i)) + " is static but has a " + c.type->name +
+                  ", which moves it (static objects are drawn merged where they stand; unmark it or its parent)");
+      }
+    }
+  }
 
   const JsonNode* TopObjects(const JsonDoc& doc) {
     const JsonNode& root = doc.root;
@@ -327,6 +346,11 @@ class Compiler {
         Error(doc, v, std::string("\"active\": expected a bool, found ") + v.KindName());
       else
         Obj(index).active = v.b;
+    } else if (key == "static") {
+      if (v.kind != JsonNode::Kind::Bool)
+        Error(doc, v, std::string("\"static\": expected a bool, found ") + v.KindName());
+      else
+        Obj(index).isStatic = v.b;
     } else if (key == "survivesSceneLoad") {
       if (v.kind != JsonNode::Kind::Bool)
         Error(doc, v, std::string("\"survivesSceneLoad\": expected a bool, found ") + v.KindName());
@@ -844,6 +868,7 @@ class Compiler {
                                                 "components",
                                                 "children",
                                                 "survivesSceneLoad",
+                                                "static",
                                                 "prefab",
                                                 "fields",
                                                 "overrides"};
@@ -891,6 +916,7 @@ std::vector<ObjectRef> BuildScene(const ScenePlan& plan, World& world, Transform
     o.transform().SetLocalRotation(po.rotation);
     o.transform().SetLocalScale(po.scale);
     if (po.survivesSceneLoad && !under) o.SetSurvivesSceneLoad(true);
+    if (po.isStatic) o.SetStatic(true);
     for (const ScenePlan::Component& pc : po.components) {
       Component* c = world.AddComponent(o, pc.type->factory(), pc.type);
       if (!pc.enabled) c->SetEnabled(false);

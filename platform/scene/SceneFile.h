@@ -55,6 +55,7 @@ struct ScenePlan {
     int layer = 0;
     bool active = true;
     bool survivesSceneLoad = false;
+    bool isStatic = false;  ///< as written ("static"); children inherit it when built
     Vec3 position{};
     Quat rotation{};
     Vec3 scale{1, 1, 1};

@@ -239,6 +239,51 @@ TEST_F(SceneFileTest, BrokenScenesNameThePlaceAndKeepTheCurrentScene) {
   }
 }
 
+TEST_F(SceneFileTest, StaticMarksASubtreeAndRefusesWhatMoves) {
+  Write("prefabs/Shelf.json", R"({"objects": [{"name": "Shelf", "children": [{"id": "jar", "name": "Jar"}]}]})");
+  WriteScene("Rooms", R"({"objects": [
+    {"name": "Dressing", "static": true, "children": [{"name": "Chair", "children": [{"name": "Leg"}]}]},
+    {"name": "Door", "components": [{"type": "TestMover"}], "children": [{"name": "Knob"}]},
+    {"prefab": "prefabs/Shelf.json", "static": false, "overrides": {"jar": {"static": true}}}
+  ]})");
+  ASSERT_TRUE(scenes().LoadNow("Rooms"));
+  struct Case {
+    const char* name;
+    bool self, inHierarchy;
+  };
+  const Case cases[] = {{"Dressing", true, true}, {"Chair", false, true},  {"Leg", false, true}, {"Door", false, false},
+                        {"Knob", false, false},   {"Shelf", false, false}, {"Jar", true, true}};
+  for (const Case& c : cases) {
+    SceneObject* o = world.FindObject(c.name);
+    ASSERT_NE(o, nullptr) << c.name;
+    EXPECT_EQ(o->staticSelf(), c.self) << c.name;
+    EXPECT_EQ(o->staticInHierarchy(), c.inHierarchy) << c.name;
+  }
+
+  // A mover on a static object, or anywhere under one, would carry a mesh away from where it was
+  // joined with others: the file is refused, naming the object and the component.
+  const BadCase bad[] = {
+      {"mover on the mark", R"({"objects": [{"name": "Gate", "static": true, "components": [{"type": "TestMover"}]}]})",
+       ":1:71: \"Gate\" is static but has a TestMover, which moves it (static objects are drawn merged where they "
+       "stand; unmark it or its parent)"},
+      {"mover below", R"({"objects": [{"name": "Yard", "static": true, "children": [{"name": "Car", "children": [
+         {"name": "Wheel", "components": [{"type": "TestMover"}]}]}]}]})",
+       ":2:52: \"Yard/Car/Wheel\" is static but has a TestMover, which moves it (static objects are drawn merged "
+       "where they stand; unmark it or its parent)"},
+      {"mover through a prefab", R"({"objects": [{"prefab": "prefabs/Shelf.json", "static": true,
+         "overrides": {"jar": {"name": "Jar"}}, "children": [{"name": "Cat", "components": [{"type": "TestMover"}]}]}]})",
+       ":2:102: \"Shelf/Cat\" is static but has a TestMover, which moves it (static objects are drawn merged where "
+       "they stand; unmark it or its parent)"},
+      {"not a bool", R"({"objects": [{"static": 1}]})", ":1:25: \"static\": expected a bool, found an integer"},
+  };
+  for (const BadCase& c : bad) {
+    WriteScene("Bad", c.text);
+    std::string err;
+    EXPECT_FALSE(scenes().LoadNow("Bad", &err)) << c.label;
+    EXPECT_EQ(err.substr(0, err.find('\n')), "content/scenes/Bad.json" + c.expected) << c.label;
+  }
+}
+
 TEST_F(SceneFileTest, EveryErrorIsReportedUpToTheLimit) {
   std::string text = "{\"objects\": [\n";
   for (int i = 0; i < 25; ++i) text += std::string(i ? ",\n" : "") + "{\"tag\": \"Bad" + std::to_string(i) + "\"}";

@@ -46,6 +46,9 @@ class TestTarget : public Component {
 
 struct TestAsset {};
 
+/// Stands for a physics body or an animator: a type that moves its object.
+class TestMover : public Component {};
+
 class TestProbe : public Component {
  public:
   int count = 0;
@@ -91,6 +94,7 @@ inline void RegisterTestTypes() {
       .Field("pair", &TestProbe::pair)
       .Field("sound", &TestProbe::sound)
       .Field("onHit", &TestProbe::onHit);
+  reg.Register<TestMover>("TestMover").movesObject = true;
 }
 
 /// `text` with the first `from` replaced by `to` (a failure when there is none).
