@@ -845,7 +845,9 @@ void Renderer::Impl::BuildBatches(const RenderScene& scene, const Frustum& view)
 }
 
 bool Renderer::Impl::Mergeable(const RenderScene::MeshItem& m) const {
+  // Nothing to draw, or bending: the join leaves it out, so it would count as new every frame.
   if (!m.isStatic || !m.mesh || m.skin || m.mesh->skinned()) return false;
+  if (m.mesh->positions.empty() || m.mesh->indices.size() < 3) return false;
   // See-through things blend one by one in depth order; dissolving ones change what casts.
   const Material* mat = m.material;
   if (mat && (mat->color.a < 0.999f || mat->HasFloat("_DissolveAmount"))) return false;
