@@ -302,6 +302,9 @@ struct Renderer::Impl {
   bool Mergeable(const RenderScene::MeshItem& m) const;
   void MatchStatics(const RenderScene& scene);
   void DropStaticMeshes();
+  /// Fills `pieceShow` for `g`'s pieces (absent, culled or shown from the eye through `view`);
+  /// false when its area does not see the eye or none is shown.
+  bool MarkShownPieces(const StaticMerge::Group& g, const Frustum& view);
   void AddStaticBatches(const Frustum& view);
   void AddStaticCasters(const Frustum& view);
   void BuildShadowBatches(const RenderScene& scene);
@@ -911,20 +914,25 @@ void Renderer::Impl::MatchStatics(const RenderScene& scene) {
   }
 }
 
+bool Renderer::Impl::MarkShownPieces(const StaticMerge::Group& g, const Frustum& view) {
+  if (g.area >= 0 && !areaSees[size_t(g.area)]) return false;
+  pieceShow.assign(g.pieces.size(), StaticMerge::Show::Absent);
+  bool any = false;
+  for (size_t i = 0; i < g.pieces.size(); ++i) {
+    const StaticMerge::Piece& p = g.pieces[i];
+    if (pieceSeen[size_t(p.source)] != frame) continue;
+    // As for a single renderer or caster: what the eye cannot make out is neither drawn nor cast.
+    const float pixels = p.radius * pixelsAtOneMetre / std::max(Distance(p.center, eye), 1e-3f);
+    const bool shown = pixels >= kMinPixelRadius && view.Sees(p.center, p.radius);
+    pieceShow[i] = shown ? StaticMerge::Show::Shown : StaticMerge::Show::Culled;
+    any = any || shown;
+  }
+  return any;
+}
+
 void Renderer::Impl::AddStaticBatches(const Frustum& view) {
   for (const StaticMerge::Group& g : statics.groups()) {
-    if (g.shadow || (g.area >= 0 && !areaSees[size_t(g.area)])) continue;
-    pieceShow.assign(g.pieces.size(), StaticMerge::Show::Absent);
-    bool any = false;
-    for (size_t i = 0; i < g.pieces.size(); ++i) {
-      const StaticMerge::Piece& p = g.pieces[i];
-      if (pieceSeen[size_t(p.source)] != frame) continue;
-      const float pixels = p.radius * pixelsAtOneMetre / std::max(Distance(p.center, eye), 1e-3f);
-      const bool shown = pixels >= kMinPixelRadius && view.Sees(p.center, p.radius);
-      pieceShow[i] = shown ? StaticMerge::Show::Shown : StaticMerge::Show::Culled;
-      any = any || shown;
-    }
-    if (!any) continue;
+    if (g.shadow || !MarkShownPieces(g, view)) continue;
     // A run's lights are those its pieces in view need, up to one draw's worth, as for instances.
     const size_t firstRun = opaque.size();
     StaticMerge::Runs(
@@ -967,19 +975,7 @@ void Renderer::Impl::AddStaticBatches(const Frustum& view) {
 
 void Renderer::Impl::AddStaticCasters(const Frustum& view) {
   for (const StaticMerge::Group& g : statics.groups()) {
-    if (!g.shadow || (g.area >= 0 && !areaSees[size_t(g.area)])) continue;
-    pieceShow.assign(g.pieces.size(), StaticMerge::Show::Absent);
-    bool any = false;
-    for (size_t i = 0; i < g.pieces.size(); ++i) {
-      const StaticMerge::Piece& p = g.pieces[i];
-      if (pieceSeen[size_t(p.source)] != frame) continue;
-      // As for a single caster: what the eye cannot make out casts nothing.
-      const float pixels = p.radius * pixelsAtOneMetre / std::max(Distance(p.center, eye), 1e-3f);
-      const bool shown = pixels >= kMinPixelRadius && view.Sees(p.center, p.radius);
-      pieceShow[i] = shown ? StaticMerge::Show::Shown : StaticMerge::Show::Culled;
-      any = any || shown;
-    }
-    if (!any) continue;
+    if (!g.shadow || !MarkShownPieces(g, view)) continue;
     StaticMerge::Runs(
         g, pieceShow, kStaticGapIndices, [](int, bool) { return true; }, runs);
     const GpuMesh* gpu = Upload(g.mesh);
